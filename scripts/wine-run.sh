@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine with a prefix inside the build folder
+# (KW_WINEPREFIX, or ./wineprefix from the current folder's build root),
+# created once, never the user's own.
+set -u
+if [ -z "${KW_WINEPREFIX:-}" ]; then
+  dir=$PWD
+  while [ "$dir" != "/" ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+  [ -f "$dir/CMakeCache.txt" ] || dir=$PWD
+  KW_WINEPREFIX="$dir/wineprefix"
+fi
+export WINEPREFIX="$KW_WINEPREFIX"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+case "${1:-}" in *64*|*x86_64*) ;; esac
+WINE=wine
+command -v wine >/dev/null 2>&1 || WINE=wine64
+if [ ! -f "$WINEPREFIX/.kw-ready" ]; then
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.kw-ready" ]; then
+      "$WINE" wineboot --init >/dev/null 2>&1 || true
+      wineserver -w 2>/dev/null || true
+      touch "$WINEPREFIX/.kw-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+exec "$WINE" "$@"

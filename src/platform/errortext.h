@@ -1,0 +1,4 @@
+#pragma once
+#include "platform.h"
+
+std::string ErrorTextFromTable(ErrCode code);

@@ -1,0 +1,126 @@
+// The one door from portable code to the operating system. Two implementations
+// exist: win32/ and posix/. Every failure is a Win32 error number, on both sides.
+#pragma once
+#include <cstdint>
+#include <string>
+
+typedef int32_t ErrCode;
+
+// Win32 error numbers used throughout the system.
+enum : ErrCode {
+    ERR_FILE_NOT_FOUND = 2,
+    ERR_PATH_NOT_FOUND = 3,
+    ERR_TOO_MANY_OPEN_FILES = 4,
+    ERR_ACCESS_DENIED = 5,
+    ERR_INVALID_HANDLE = 6,
+    ERR_NOT_ENOUGH_MEMORY = 8,
+    ERR_INVALID_DATA = 13,
+    ERR_NOT_SAME_DEVICE = 17,
+    ERR_WRITE_PROTECT = 19,
+    ERR_NOT_READY = 21,
+    ERR_SHARING_VIOLATION = 32,
+    ERR_LOCK_VIOLATION = 33,
+    ERR_HANDLE_EOF = 38,
+    ERR_NOT_SUPPORTED = 50,
+    ERR_FILE_EXISTS = 80,
+    ERR_INVALID_PARAMETER = 87,
+    ERR_DISK_FULL = 112,
+    ERR_CALL_NOT_IMPLEMENTED = 120,
+    ERR_INVALID_NAME = 123,
+    ERR_DIR_NOT_EMPTY = 145,
+    ERR_ALREADY_EXISTS = 183,
+    ERR_FILENAME_EXCED_RANGE = 206,
+};
+
+typedef intptr_t PlatFile;
+const PlatFile PLAT_NO_FILE = -1;
+
+// 100-ns intervals since 1601-01-01 UTC.
+typedef uint64_t FileTime;
+
+enum { PLAT_ACCESS_READ = 1, PLAT_ACCESS_WRITE = 2, PLAT_ACCESS_READ_WRITE = 3 };
+// Exclusive: no other opener may read or write. Shared: others may read and write.
+enum { PLAT_SHARE_EXCLUSIVE = 0, PLAT_SHARE_READ_WRITE = 3 };
+enum { PLAT_OPEN_EXISTING = 0, PLAT_CREATE_NEW = 1, PLAT_CREATE_ALWAYS = 2 };
+enum { PLAT_SEEK_SET = 0, PLAT_SEEK_CUR = 1, PLAT_SEEK_END = 2 };
+
+enum : uint32_t { PLAT_ATTR_READONLY = 0x01, PLAT_ATTR_DIRECTORY = 0x10, PLAT_ATTR_NORMAL = 0x80 };
+
+// Drive types, numbered as the Win32 GetDriveType answers.
+enum {
+    PLAT_DRIVE_UNKNOWN = 0, PLAT_DRIVE_NO_ROOT_DIR = 1, PLAT_DRIVE_REMOVABLE = 2,
+    PLAT_DRIVE_FIXED = 3, PLAT_DRIVE_REMOTE = 4, PLAT_DRIVE_CDROM = 5, PLAT_DRIVE_RAMDISK = 6
+};
+
+struct PlatLocalTime {
+    int year, month, day, dayOfWeek, hour, minute, second, milliseconds;
+};
+
+// Files
+ErrCode PlatOpenFile(const char* path, int access, int share, int disposition, PlatFile* out);
+ErrCode PlatCloseFile(PlatFile f);
+ErrCode PlatReadFile(PlatFile f, void* buffer, uint32_t count, uint32_t* done);
+ErrCode PlatWriteFile(PlatFile f, const void* buffer, uint32_t count, uint32_t* done);
+ErrCode PlatSeekFile(PlatFile f, int64_t offset, int whence, int64_t* newPosition);
+ErrCode PlatSetEndOfFile(PlatFile f);
+ErrCode PlatFlushFile(PlatFile f);
+ErrCode PlatGetFileTimes(PlatFile f, FileTime* creation, FileTime* lastWrite);
+ErrCode PlatSetFileTimes(PlatFile f, const FileTime* creation, const FileTime* lastWrite);
+
+// Paths
+ErrCode PlatGetAttributes(const char* path, uint32_t* attributes);
+ErrCode PlatDeleteFile(const char* path);
+ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists);
+// Moves a file to a new name that must not exist, across volumes if need be.
+ErrCode PlatMoveFile(const char* from, const char* to);
+// Puts `from` in place of `to` in one atomic step, flushed to disk. Answers
+// ERR_NOT_SAME_DEVICE when the two lie on different volumes.
+ErrCode PlatReplaceAtomic(const char* from, const char* to);
+ErrCode PlatCreateDirectory(const char* path);
+ErrCode PlatRemoveDirectory(const char* path);
+ErrCode PlatGetTempDirectory(std::string* out);
+// Creates a new, empty, unique file in `dir` named from the first three bytes of `prefix`.
+ErrCode PlatGetTempFileName(const char* dir, const char* prefix, std::string* out);
+ErrCode PlatGetModulePath(std::string* out);
+
+// Volumes; `root` is a path root as GetPathRoot gives it.
+int PlatGetDriveType(const char* root);
+ErrCode PlatGetFreeSpace(const char* root, uint64_t* freeBytes);
+ErrCode PlatGetMaxComponentLength(const char* root, uint32_t* length);
+
+// Time
+FileTime PlatCurrentFileTime();
+ErrCode PlatFileTimeToLocal(FileTime utc, PlatLocalTime* out);
+std::string PlatFormatDate(const PlatLocalTime& t, bool longFormat);
+std::string PlatFormatTime(const PlatLocalTime& t, bool withSeconds);
+uint32_t PlatTickCount();
+
+// Text: narrow is the ANSI code page on Win32, UTF-8 on POSIX.
+std::u16string PlatNarrowToWide(const char* text);
+std::string PlatWideToNarrow(const char16_t* text, size_t length);
+const char* PlatCharNext(const char* p);
+const char* PlatCharPrev(const char* start, const char* p);
+
+// Process
+void PlatSuppressErrorBoxes();
+std::string PlatErrorText(ErrCode code);
+// 0 = Win32s, 1 = Windows 95 family, 2 = Windows NT family; POSIX reports 2.
+void PlatGetVersion(int* family, int* major);
+
+// Fault injection for tests: the `nth` call (1 = the next one) of `op` whose
+// path contains `pathPart` (any path when empty; writes have no path) fails
+// with `code` and touches nothing. One fault is armed at a time.
+enum PlatFaultOp { PLAT_FAULT_NONE, PLAT_FAULT_OPEN, PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_DELETE };
+void PlatArmFault(PlatFaultOp op, int nth, ErrCode code, const char* pathPart = "");
+void PlatDisarmFault();
+// Called by the implementations; answers the code to fail with, or 0.
+ErrCode PlatFaultCheck(PlatFaultOp op, const char* path);
+
+// Case-insensitive comparison of narrow texts for the current locale: <0, 0, >0.
+int PlatCompareNoCase(const char* a, const char* b);
+// The separator the platform puts between path components.
+#if defined(_WIN32)
+const char PLAT_PATH_SEPARATOR = '\\';
+#else
+const char PLAT_PATH_SEPARATOR = '/';
+#endif

@@ -1,0 +1,5 @@
+#pragma once
+#include "../platform.h"
+
+ErrCode ErrnoToWin32(int e);
+ErrCode ErrnoToWin32ForPath(int e, const char* path);

@@ -1,0 +1,214 @@
+// Paths, folders and volumes on POSIX.
+#include "posix_internal.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+// Win32 refuses to delete, move or replace a file another opener holds; so do we.
+ErrCode RefuseIfHeld(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;  // the following call reports what is wrong
+    ErrCode err = 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) err = errno == EWOULDBLOCK ? ERR_SHARING_VIOLATION : 0;
+    close(fd);
+    return err;
+}
+
+std::string ParentOf(const char* path) {
+    std::string p(path);
+    size_t slash = p.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+void SyncFolderOf(const char* path) {
+    int fd = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+ErrCode CopyContent(const char* from, const char* to, bool failIfExists) {
+    PlatFile src, dst;
+    ErrCode err = PlatOpenFile(from, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &src);
+    if (err) return err;
+    err = PlatOpenFile(to, PLAT_ACCESS_WRITE, PLAT_SHARE_EXCLUSIVE,
+                       failIfExists ? PLAT_CREATE_NEW : PLAT_CREATE_ALWAYS, &dst);
+    if (err) {
+        PlatCloseFile(src);
+        return err == ERR_FILE_EXISTS && failIfExists ? ERR_FILE_EXISTS : err;
+    }
+    static char buffer[65536];
+    for (;;) {
+        uint32_t got = 0, put = 0;
+        err = PlatReadFile(src, buffer, sizeof buffer, &got);
+        if (err || got == 0) break;
+        err = PlatWriteFile(dst, buffer, got, &put);
+        if (err) break;
+    }
+    FileTime created, written;
+    if (!err && PlatGetFileTimes(src, &created, &written) == 0) PlatSetFileTimes(dst, &created, &written);
+    if (!err) err = PlatFlushFile(dst);
+    PlatCloseFile(src);
+    PlatCloseFile(dst);
+    if (err) unlink(to);
+    return err;
+}
+}
+
+ErrCode PlatGetAttributes(const char* path, uint32_t* attributes) {
+    if (!path || !*path) return ERR_PATH_NOT_FOUND;
+    struct stat st;
+    if (stat(path, &st) != 0) return ErrnoToWin32ForPath(errno, path);
+    uint32_t a = 0;
+    if (S_ISDIR(st.st_mode)) a |= PLAT_ATTR_DIRECTORY;
+    if (access(path, W_OK) != 0 && errno != EROFS) a |= PLAT_ATTR_READONLY;
+    *attributes = a ? a : PLAT_ATTR_NORMAL;
+    return 0;
+}
+
+ErrCode PlatDeleteFile(const char* path) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_DELETE, path)) return fault;
+    struct stat st;
+    if (lstat(path, &st) != 0) return ErrnoToWin32ForPath(errno, path);
+    if (S_ISDIR(st.st_mode)) return ERR_ACCESS_DENIED;
+    if (ErrCode held = RefuseIfHeld(path)) return held;
+    return unlink(path) == 0 ? 0 : ErrnoToWin32ForPath(errno, path);
+}
+
+ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists) {
+    return CopyContent(from, to, failIfExists);
+}
+
+ErrCode PlatMoveFile(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+    struct stat st;
+    if (lstat(from, &st) != 0) return ErrnoToWin32ForPath(errno, from);
+    if (lstat(to, &st) == 0) return ERR_ALREADY_EXISTS;
+    if (ErrCode held = RefuseIfHeld(from)) return held;
+    if (rename(from, to) == 0) {
+        SyncFolderOf(to);
+        return 0;
+    }
+    if (errno != EXDEV) return ErrnoToWin32ForPath(errno, to);
+    ErrCode err = CopyContent(from, to, true);
+    if (err) return err;
+    SyncFolderOf(to);
+    if (unlink(from) != 0) {
+        err = ErrnoToWin32(errno);
+        unlink(to);  // leave the source as the one copy
+        return err;
+    }
+    return 0;
+}
+
+ErrCode PlatReplaceAtomic(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+    int fd = open(from, O_RDWR | O_CLOEXEC);
+    if (fd < 0) return ErrnoToWin32ForPath(errno, from);
+    int synced = fsync(fd);
+    int e = errno;
+    close(fd);
+    if (synced != 0) return ErrnoToWin32(e);
+    if (ErrCode held = RefuseIfHeld(to)) return held;
+    if (rename(from, to) != 0) return ErrnoToWin32ForPath(errno, to);
+    SyncFolderOf(to);
+    return 0;
+}
+
+ErrCode PlatCreateDirectory(const char* path) {
+    if (mkdir(path, 0777) == 0) return 0;
+    return errno == EEXIST ? ERR_ALREADY_EXISTS : ErrnoToWin32ForPath(errno, path);
+}
+
+ErrCode PlatRemoveDirectory(const char* path) {
+    return rmdir(path) == 0 ? 0 : ErrnoToWin32ForPath(errno, path);
+}
+
+ErrCode PlatGetTempDirectory(std::string* out) {
+    const char* dir = getenv("TMPDIR");
+    std::string d = dir && *dir ? dir : "/tmp";
+    if (d.back() != '/') d += '/';
+    *out = d;
+    return 0;
+}
+
+ErrCode PlatGetTempFileName(const char* dir, const char* prefix, std::string* out) {
+    std::string base(dir ? dir : "");
+    if (!base.empty() && base.back() != '/') base += '/';
+    const char* start3 = prefix ? prefix : "";
+    const char* end = start3;
+    for (int i = 0; i < 3 && *end; ++i) end = PlatCharNext(end);
+    base.append(start3, end - start3);
+    static uint32_t counter = 0;
+    uint32_t start = (PlatTickCount() ^ static_cast<uint32_t>(getpid()) * 2654435761u) & 0xFFFF;
+    for (uint32_t i = 0; i < 0x10000; ++i) {
+        char suffix[16];
+        snprintf(suffix, sizeof suffix, "%X.tmp", (start + counter++) & 0xFFFF);
+        std::string name = base + suffix;
+        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            *out = name;
+            return 0;
+        }
+        if (errno != EEXIST) return ErrnoToWin32ForPath(errno, name.c_str());
+    }
+    return ERR_FILE_EXISTS;
+}
+
+ErrCode PlatGetModulePath(std::string* out) {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ErrnoToWin32(errno);
+    buf[n] = 0;
+    *out = buf;
+    return 0;
+}
+
+int PlatGetDriveType(const char* root) {
+    struct statfs sf;
+    if (!root || statfs(root, &sf) != 0) return PLAT_DRIVE_NO_ROOT_DIR;
+    switch (static_cast<unsigned long>(sf.f_type)) {
+    case 0x6969:      // NFS
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x517B:      // SMB
+    case 0x65735546:  // FUSE (sshfs and the like)
+        return PLAT_DRIVE_REMOTE;
+    case 0x9660:      // ISO 9660
+    case 0x15013346:  // UDF
+        return PLAT_DRIVE_CDROM;
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+        return PLAT_DRIVE_RAMDISK;
+    default:
+        return PLAT_DRIVE_FIXED;
+    }
+}
+
+ErrCode PlatGetFreeSpace(const char* root, uint64_t* freeBytes) {
+    struct statvfs sv;
+    if (!root || statvfs(root, &sv) != 0) return ErrnoToWin32ForPath(errno, root);
+    *freeBytes = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
+    return 0;
+}
+
+ErrCode PlatGetMaxComponentLength(const char* root, uint32_t* length) {
+    errno = 0;
+    long n = root ? pathconf(root, _PC_NAME_MAX) : -1;
+    if (n < 0) return errno ? ErrnoToWin32ForPath(errno, root) : ERR_NOT_SUPPORTED;
+    *length = static_cast<uint32_t>(n);
+    return 0;
+}

@@ -1,0 +1,261 @@
+// The platform layer over the Win32 API, narrow (ANSI) variants throughout.
+#include <windows.h>
+
+#include "../errortext.h"
+#include "../platform.h"
+
+namespace {
+HANDLE H(PlatFile f) { return reinterpret_cast<HANDLE>(f); }
+ErrCode Last() { return static_cast<ErrCode>(GetLastError()); }
+FileTime FromFt(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
+FILETIME ToFt(FileTime t) {
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(t);
+    ft.dwHighDateTime = static_cast<DWORD>(t >> 32);
+    return ft;
+}
+SYSTEMTIME ToSt(const PlatLocalTime& t) {
+    SYSTEMTIME st = {};
+    st.wYear = static_cast<WORD>(t.year);
+    st.wMonth = static_cast<WORD>(t.month);
+    st.wDay = static_cast<WORD>(t.day);
+    st.wDayOfWeek = static_cast<WORD>(t.dayOfWeek);
+    st.wHour = static_cast<WORD>(t.hour);
+    st.wMinute = static_cast<WORD>(t.minute);
+    st.wSecond = static_cast<WORD>(t.second);
+    st.wMilliseconds = static_cast<WORD>(t.milliseconds);
+    return st;
+}
+}
+
+ErrCode PlatOpenFile(const char* path, int access, int share, int disposition, PlatFile* out) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_OPEN, path)) return fault;
+    DWORD acc = 0;
+    if (access & PLAT_ACCESS_READ) acc |= GENERIC_READ;
+    if (access & PLAT_ACCESS_WRITE) acc |= GENERIC_WRITE;
+    if (!acc || access > PLAT_ACCESS_READ_WRITE) return ERR_INVALID_PARAMETER;
+    DWORD shr = share == PLAT_SHARE_READ_WRITE ? (FILE_SHARE_READ | FILE_SHARE_WRITE) : 0;
+    DWORD disp = disposition == PLAT_CREATE_NEW ? CREATE_NEW
+               : disposition == PLAT_CREATE_ALWAYS ? CREATE_ALWAYS : OPEN_EXISTING;
+    HANDLE h = CreateFileA(path, acc, shr, nullptr, disp, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Last();
+    *out = reinterpret_cast<PlatFile>(h);
+    return 0;
+}
+
+ErrCode PlatCloseFile(PlatFile f) { return CloseHandle(H(f)) ? 0 : Last(); }
+
+ErrCode PlatReadFile(PlatFile f, void* buffer, uint32_t count, uint32_t* done) {
+    DWORD n = 0;
+    BOOL ok = ReadFile(H(f), buffer, count, &n, nullptr);
+    *done = n;
+    return ok ? 0 : Last();
+}
+
+ErrCode PlatWriteFile(PlatFile f, const void* buffer, uint32_t count, uint32_t* done) {
+    *done = 0;
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_WRITE, nullptr)) return fault;
+    DWORD n = 0;
+    BOOL ok = WriteFile(H(f), buffer, count, &n, nullptr);
+    *done = n;
+    return ok ? 0 : Last();
+}
+
+ErrCode PlatSeekFile(PlatFile f, int64_t offset, int whence, int64_t* newPosition) {
+    if (whence < PLAT_SEEK_SET || whence > PLAT_SEEK_END) return ERR_INVALID_PARAMETER;
+    LARGE_INTEGER dist, pos;
+    dist.QuadPart = offset;
+    DWORD method = whence == PLAT_SEEK_SET ? FILE_BEGIN : whence == PLAT_SEEK_CUR ? FILE_CURRENT : FILE_END;
+    if (!SetFilePointerEx(H(f), dist, &pos, method)) return Last();
+    if (newPosition) *newPosition = pos.QuadPart;
+    return 0;
+}
+
+ErrCode PlatSetEndOfFile(PlatFile f) { return SetEndOfFile(H(f)) ? 0 : Last(); }
+ErrCode PlatFlushFile(PlatFile f) { return FlushFileBuffers(H(f)) ? 0 : Last(); }
+
+ErrCode PlatGetFileTimes(PlatFile f, FileTime* creation, FileTime* lastWrite) {
+    FILETIME c, a, w;
+    if (!GetFileTime(H(f), &c, &a, &w)) return Last();
+    if (creation) *creation = FromFt(c);
+    if (lastWrite) *lastWrite = FromFt(w);
+    return 0;
+}
+
+ErrCode PlatSetFileTimes(PlatFile f, const FileTime* creation, const FileTime* lastWrite) {
+    FILETIME c, w;
+    if (creation) c = ToFt(*creation);
+    if (lastWrite) w = ToFt(*lastWrite);
+    return SetFileTime(H(f), creation ? &c : nullptr, nullptr, lastWrite ? &w : nullptr) ? 0 : Last();
+}
+
+ErrCode PlatGetAttributes(const char* path, uint32_t* attributes) {
+    DWORD a = GetFileAttributesA(path);
+    if (a == INVALID_FILE_ATTRIBUTES) return Last();
+    *attributes = a;
+    return 0;
+}
+
+ErrCode PlatDeleteFile(const char* path) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_DELETE, path)) return fault;
+    return DeleteFileA(path) ? 0 : Last();
+}
+
+ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists) {
+    return CopyFileA(from, to, failIfExists) ? 0 : Last();
+}
+
+ErrCode PlatMoveFile(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+    return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) ? 0 : Last();
+}
+
+ErrCode PlatReplaceAtomic(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+    HANDLE h = CreateFileA(from, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Last();
+    BOOL flushed = FlushFileBuffers(h);
+    ErrCode err = flushed ? 0 : Last();
+    CloseHandle(h);
+    if (err) return err;
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : Last();
+}
+
+ErrCode PlatCreateDirectory(const char* path) { return CreateDirectoryA(path, nullptr) ? 0 : Last(); }
+ErrCode PlatRemoveDirectory(const char* path) { return RemoveDirectoryA(path) ? 0 : Last(); }
+
+ErrCode PlatGetTempDirectory(std::string* out) {
+    char buf[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof buf, buf);
+    if (n == 0 || n > sizeof buf) return Last();
+    *out = std::string(buf, n);
+    return 0;
+}
+
+ErrCode PlatGetTempFileName(const char* dir, const char* prefix, std::string* out) {
+    char pre[16] = {};
+    const char* end = prefix ? prefix : "";
+    const char* start = end;
+    for (int i = 0; i < 3 && *end; ++i) end = CharNextA(end);
+    memcpy(pre, start, static_cast<size_t>(end - start) < sizeof pre ? end - start : sizeof pre - 1);
+    char buf[MAX_PATH];
+    if (!GetTempFileNameA(dir, pre, 0, buf)) return Last();
+    *out = buf;
+    return 0;
+}
+
+ErrCode PlatGetModulePath(std::string* out) {
+    char buf[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    if (n == 0 || n >= sizeof buf) return Last();
+    *out = std::string(buf, n);
+    return 0;
+}
+
+int PlatGetDriveType(const char* root) { return static_cast<int>(GetDriveTypeA(root)); }
+
+ErrCode PlatGetFreeSpace(const char* root, uint64_t* freeBytes) {
+    ULARGE_INTEGER avail;
+    if (!GetDiskFreeSpaceExA(root, &avail, nullptr, nullptr)) return Last();
+    *freeBytes = avail.QuadPart;
+    return 0;
+}
+
+ErrCode PlatGetMaxComponentLength(const char* root, uint32_t* length) {
+    DWORD maxLen = 0, flags = 0;
+    if (!GetVolumeInformationA(root, nullptr, 0, nullptr, &maxLen, &flags, nullptr, 0)) return Last();
+    *length = maxLen;
+    return 0;
+}
+
+FileTime PlatCurrentFileTime() {
+    SYSTEMTIME st;
+    FILETIME ft;
+    GetSystemTime(&st);
+    SystemTimeToFileTime(&st, &ft);
+    return FromFt(ft);
+}
+
+ErrCode PlatFileTimeToLocal(FileTime utc, PlatLocalTime* out) {
+    FILETIME ft = ToFt(utc), local;
+    SYSTEMTIME st;
+    if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return Last();
+    out->year = st.wYear;
+    out->month = st.wMonth;
+    out->day = st.wDay;
+    out->dayOfWeek = st.wDayOfWeek;
+    out->hour = st.wHour;
+    out->minute = st.wMinute;
+    out->second = st.wSecond;
+    out->milliseconds = st.wMilliseconds;
+    return 0;
+}
+
+std::string PlatFormatDate(const PlatLocalTime& t, bool longFormat) {
+    SYSTEMTIME st = ToSt(t);
+    char buf[128];
+    int n = GetDateFormatA(LOCALE_USER_DEFAULT, longFormat ? DATE_LONGDATE : DATE_SHORTDATE, &st, nullptr, buf,
+                           sizeof buf);
+    return n > 0 ? std::string(buf, n - 1) : std::string();
+}
+
+std::string PlatFormatTime(const PlatLocalTime& t, bool withSeconds) {
+    SYSTEMTIME st = ToSt(t);
+    char buf[64];
+    int n = GetTimeFormatA(LOCALE_USER_DEFAULT, withSeconds ? 0 : TIME_NOSECONDS, &st, nullptr, buf, sizeof buf);
+    return n > 0 ? std::string(buf, n - 1) : std::string();
+}
+
+uint32_t PlatTickCount() { return GetTickCount(); }
+
+std::u16string PlatNarrowToWide(const char* text) {
+    if (!text || !*text) return std::u16string();
+    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (n <= 0) return std::u16string();
+    std::u16string out(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<wchar_t*>(&out[0]), n);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
+}
+
+std::string PlatWideToNarrow(const char16_t* text, size_t length) {
+    size_t len = 0;
+    while (len < length && text[len]) ++len;
+    if (len == 0) return std::string();
+    const wchar_t* w = reinterpret_cast<const wchar_t*>(text);
+    int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(len), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+const char* PlatCharNext(const char* p) { return CharNextA(p); }
+const char* PlatCharPrev(const char* start, const char* p) { return CharPrevA(start, p); }
+
+void PlatSuppressErrorBoxes() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
+
+std::string PlatErrorText(ErrCode code) {
+    if (code > 0) {
+        char buf[512];
+        DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                 static_cast<DWORD>(code), 0, buf, sizeof buf, nullptr);
+        while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r' || buf[n - 1] == ' ' || buf[n - 1] == '.')) --n;
+        if (n > 0) return std::string(buf, n);
+    }
+    return ErrorTextFromTable(code);
+}
+
+void PlatGetVersion(int* family, int* major) {
+    OSVERSIONINFOA vi;
+    vi.dwOSVersionInfoSize = sizeof vi;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    BOOL ok = GetVersionExA(&vi);
+#pragma GCC diagnostic pop
+    if (!ok) { *family = 2; *major = 4; return; }
+    *family = vi.dwPlatformId == VER_PLATFORM_WIN32s ? 0 : vi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? 1 : 2;
+    *major = static_cast<int>(vi.dwMajorVersion);
+}
+
+int PlatCompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }

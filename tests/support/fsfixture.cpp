@@ -1,0 +1,126 @@
+#include "fsfixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+void RemoveTree(const std::string& path);
+
+#if defined(_WIN32)
+std::vector<std::string> Entries(const std::string& path) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string n = fd.cFileName;
+        if (n != "." && n != "..") names.push_back(n);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+#else
+std::vector<std::string> Entries(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* d = opendir(path.c_str());
+    if (!d) return names;
+    while (struct dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    return names;
+}
+#endif
+
+void RemoveTree(const std::string& path) {
+    for (const std::string& n : Entries(path)) {
+        std::string child = path + PLAT_PATH_SEPARATOR + n;
+        uint32_t attrs = 0;
+        if (PlatGetAttributes(child.c_str(), &attrs) == 0 && (attrs & PLAT_ATTR_DIRECTORY)) RemoveTree(child);
+        else PlatDeleteFile(child.c_str());
+    }
+    PlatRemoveDirectory(path.c_str());
+}
+}
+
+TempFolder::TempFolder() {
+    std::string tmp;
+    PlatGetTempDirectory(&tmp);
+    std::string name;
+    // A unique file name, turned into a folder of the same name.
+    if (PlatGetTempFileName(tmp.c_str(), "kwt", &name) == 0) {
+        PlatDeleteFile(name.c_str());
+        if (PlatCreateDirectory(name.c_str()) == 0) path_ = name;
+    }
+    if (path_.empty()) ADD_FAILURE() << "cannot make a test folder in " << tmp;
+}
+
+TempFolder::~TempFolder() {
+    if (!path_.empty()) RemoveTree(path_);
+}
+
+std::string TempFolder::operator/(const std::string& name) const { return path_ + PLAT_PATH_SEPARATOR + name; }
+
+void WriteWholeFile(const std::string& path, const std::string& content) {
+    PlatFile f;
+    ASSERT_EQ(0, PlatOpenFile(path.c_str(), PLAT_ACCESS_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_CREATE_ALWAYS, &f)) << path;
+    uint32_t done = 0;
+    EXPECT_EQ(0, PlatWriteFile(f, content.data(), static_cast<uint32_t>(content.size()), &done));
+    EXPECT_EQ(content.size(), done);
+    PlatCloseFile(f);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    PlatFile f;
+    if (PlatOpenFile(path.c_str(), PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &f) != 0) {
+        ADD_FAILURE() << "cannot read " << path;
+        return std::string();
+    }
+    std::string content;
+    char buf[65536];
+    for (;;) {
+        uint32_t got = 0;
+        if (PlatReadFile(f, buf, sizeof buf, &got) != 0 || got == 0) break;
+        content.append(buf, got);
+    }
+    PlatCloseFile(f);
+    return content;
+}
+
+bool FileExists(const std::string& path) {
+    uint32_t attrs;
+    return PlatGetAttributes(path.c_str(), &attrs) == 0;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+    std::vector<std::string> names = Entries(path);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SetLastWriteTime(const std::string& path, FileTime time) {
+    PlatFile f;
+    ASSERT_EQ(0, PlatOpenFile(path.c_str(), PLAT_ACCESS_READ_WRITE, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &f));
+    EXPECT_EQ(0, PlatSetFileTimes(f, nullptr, &time));
+    PlatCloseFile(f);
+}
+
+FileTime GetLastWriteTime(const std::string& path) {
+    PlatFile f;
+    FileTime t = 0;
+    if (PlatOpenFile(path.c_str(), PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &f) == 0) {
+        PlatGetFileTimes(f, nullptr, &t);
+        PlatCloseFile(f);
+    }
+    return t;
+}
