@@ -12,7 +12,6 @@ fi
 export WINEPREFIX="$KW_WINEPREFIX"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-case "${1:-}" in *64*|*x86_64*) ;; esac
 WINE=wine
 command -v wine >/dev/null 2>&1 || WINE=wine64
 if [ ! -f "$WINEPREFIX/.kw-ready" ]; then
@@ -21,6 +20,8 @@ if [ ! -f "$WINEPREFIX/.kw-ready" ]; then
     flock 9
     if [ ! -f "$WINEPREFIX/.kw-ready" ]; then
       "$WINE" wineboot --init >/dev/null 2>&1 || true
+      # Wine draws window frames itself, so captions show without a window manager.
+      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
       wineserver -w 2>/dev/null || true
       touch "$WINEPREFIX/.kw-ready"
     fi

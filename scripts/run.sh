@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Keepwrite for 32-bit Windows, installs it into a per-user folder that
+# survives clean builds (the default archive folder lives beside the
+# executable), and starts it there under Wine on this display.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/setup.sh"
+
+build="$top/build/app-i686"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686-mingw.cmake" -DKW_TESTS=OFF >/dev/null
+cmake --build "$build" --target Keepwrite
+
+home="${KEEPWRITE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/keepwrite}"
+mkdir -p "$home/program"
+install -m 0755 "$build/src/ui/Keepwrite.exe" "$home/program/Keepwrite.exe"
+export KW_WINEPREFIX="$home/wineprefix"
+exec "$top/scripts/wine-run.sh" "$home/program/Keepwrite.exe"

@@ -1,0 +1,84 @@
+#include "guidriver.h"
+
+#include <cstring>
+
+namespace {
+std::string ModuleFolder() {
+    char buf[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    std::string path(buf, n);
+    return path.substr(0, path.find_last_of('\\') + 1);
+}
+}
+
+ProgramCopy::ProgramCopy() {
+    char tmp[MAX_PATH], name[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    GetTempFileNameA(tmp, "kwg", 0, name);
+    DeleteFileA(name);
+    CreateDirectoryA(name, nullptr);
+    folder_ = name;
+    exe_ = folder_ + "\\" KW_PROGRAM_NAME;
+    std::string built = ModuleFolder() + "..\\..\\src\\ui\\" KW_PROGRAM_NAME;
+    CopyFileA(built.c_str(), exe_.c_str(), FALSE);
+}
+
+ProgramCopy::~ProgramCopy() {
+    // What the program left beside itself goes with the folder.
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder_ + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            DeleteFileA((folder_ + "\\" + fd.cFileName).c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder_.c_str());
+}
+
+RunningProgram::RunningProgram(const std::string& exe) {
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::string cmd = "\"" + exe + "\"";
+    if (!CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+    CloseHandle(pi.hThread);
+    process_ = pi.hProcess;
+    WaitForInputIdle(process_, 20000);
+}
+
+RunningProgram::~RunningProgram() {
+    if (!process_) return;
+    if (IsRunning()) {
+        TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, 10000);
+    }
+    CloseHandle(process_);
+}
+
+bool RunningProgram::WaitForExit(DWORD ms, DWORD* exitCode) {
+    if (!process_ || WaitForSingleObject(process_, ms) != WAIT_OBJECT_0) return false;
+    GetExitCodeProcess(process_, exitCode);
+    return true;
+}
+
+bool RunningProgram::IsRunning() const {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+HWND WaitForWindow(const char* className, const char* title, DWORD ms) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND w = FindWindowA(className, title);
+        if (w || GetTickCount() - start > ms) return w;
+        // Nothing to wait on across processes but the clock: a short, bounded poll.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+}
+
+std::string WindowTitle(HWND window) {
+    char buf[256] = {};
+    GetWindowTextA(window, buf, sizeof buf);
+    return buf;
+}
