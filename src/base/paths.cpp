@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include <cstring>
+#include <string>
 
 #include "strings.h"
 
@@ -46,6 +47,12 @@ void GetPathRoot(const char* path, CKWString* root) {
         end = firstSeparator + 1;
     }
     root->Assign(copy, static_cast<size_t>(end - copy));
+}
+
+void GetVolumeRoot(const char* path, CKWString* root) {
+    std::string mount;
+    if (PlatGetMountRoot(path, &mount) == 0) root->Assign(mount.c_str(), mount.size());
+    else GetPathRoot(path, root);
 }
 
 void AppendPathComponent(CKWString* path, const char* name) {

@@ -19,6 +19,8 @@ const size_t KW_MAX_PATH = 260;  // bytes, the terminator included
 bool EqualNoCase(const char* a, const char* b);
 bool IsPathSeparator(char c);
 void GetPathRoot(const char* path, CKWString* root);
+// The root of the volume that holds `path`: its mount point on POSIX, else GetPathRoot.
+void GetVolumeRoot(const char* path, CKWString* root);
 void AppendPathComponent(CKWString* path, const char* name);
 void AppendLimited(CKWString* text, const char* suffix, size_t limit);
 PathKind ClassifyPath(const char* path);

@@ -124,3 +124,12 @@ const char PLAT_PATH_SEPARATOR = '\\';
 #else
 const char PLAT_PATH_SEPARATOR = '/';
 #endif
+
+// Whether no other program has the file open: 0 when it could be had for
+// exclusive use, else the error (32 while another opener holds it). On POSIX
+// editors take no locks, so a write lease (refused while anyone else has the
+// file open) decides, with the flock as the fallback.
+ErrCode PlatTestExclusive(const char* path);
+// The mount point that holds `path` (POSIX); ERR_NOT_SUPPORTED where volumes
+// are named by the path's own root (Win32).
+ErrCode PlatGetMountRoot(const char* path, std::string* root);

@@ -259,3 +259,12 @@ void PlatGetVersion(int* family, int* major) {
 }
 
 int PlatCompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }
+
+ErrCode PlatTestExclusive(const char* path) {
+    HANDLE h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return Last();
+    CloseHandle(h);
+    return 0;
+}
+
+ErrCode PlatGetMountRoot(const char*, std::string*) { return ERR_NOT_SUPPORTED; }

@@ -1,0 +1,50 @@
+// Whether a document is closed, and which volume holds it, on POSIX.
+#include "posix_internal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ErrCode PlatTestExclusive(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return ErrnoToWin32ForPath(errno, path);
+    ErrCode err = 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        err = errno == EWOULDBLOCK ? ERR_SHARING_VIOLATION : ErrnoToWin32(errno);
+    } else if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else if (errno == EAGAIN || errno == EBUSY) {
+        err = ERR_SHARING_VIOLATION;  // someone else has it open
+    }
+    // Other lease refusals (a file system without leases, a file we do not own)
+    // leave the flock's answer.
+    close(fd);
+    return err;
+}
+
+ErrCode PlatGetMountRoot(const char* path, std::string* root) {
+    std::string p(path ? path : "");
+    if (p.empty() || p[0] != '/') return ERR_PATH_NOT_FOUND;
+    struct stat st;
+    // A document that is gone still has a volume: climb to what exists.
+    while (stat(p.c_str(), &st) != 0) {
+        size_t slash = p.find_last_of('/');
+        if (slash == 0 || slash == std::string::npos) { p = "/"; break; }
+        p.resize(slash);
+    }
+    if (stat(p.c_str(), &st) != 0) return ErrnoToWin32(errno);
+    dev_t dev = st.st_dev;
+    for (;;) {
+        if (p == "/") break;
+        size_t slash = p.find_last_of('/');
+        std::string parent = slash == 0 ? "/" : p.substr(0, slash);
+        struct stat pst;
+        if (stat(parent.c_str(), &pst) != 0 || pst.st_dev != dev) break;
+        p = parent;
+    }
+    if (p.back() != '/') p += '/';
+    *root = p;
+    return 0;
+}
