@@ -125,8 +125,9 @@ const char PLAT_PATH_SEPARATOR = '\\';
 const char PLAT_PATH_SEPARATOR = '/';
 #endif
 
-// Whether no other program has the file open: 0 when it could be had for
-// exclusive use, else the error (32 while another opener holds it). On POSIX
+// Whether no other program has the file open: 0 when it could be opened for
+// reading and writing with no sharing, else the error (32 while another
+// opener holds it, 5 for a read-only file). On POSIX
 // editors take no locks, so a write lease (refused while anyone else has the
 // file open) decides, with the flock as the fallback.
 ErrCode PlatTestExclusive(const char* path);

@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 ErrCode PlatTestExclusive(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A read-only file cannot be opened for writing, not even by root here.
+    struct stat st;
+    if (stat(path, &st) != 0) return ErrnoToWin32ForPath(errno, path);
+    if ((st.st_mode & 0222) == 0) return ERR_ACCESS_DENIED;
+    int fd = open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return ErrnoToWin32ForPath(errno, path);
     ErrCode err = 0;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

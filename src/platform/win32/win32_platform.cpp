@@ -261,7 +261,8 @@ void PlatGetVersion(int* family, int* major) {
 int PlatCompareNoCase(const char* a, const char* b) { return lstrcmpiA(a, b); }
 
 ErrCode PlatTestExclusive(const char* path) {
-    HANDLE h = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) return Last();
     CloseHandle(h);
     return 0;
