@@ -1,0 +1,53 @@
+// The archive directory: it owns the directory path and hands out every
+// operation on the archive files in it, which are named by file name only.
+#pragma once
+#include <cstdint>
+
+#include "../base/kwstring.h"
+#include "../delta/segments.h"
+#include "itemsettings.h"
+
+class CKWCreateArchiveJob;
+class CKWSaveJob;
+
+class CKWArchiveDirectory {
+public:
+    CKWArchiveDirectory() = default;
+    virtual ~CKWArchiveDirectory();
+
+    void SetPath(const char* text) { path = text; }
+    CKWString GetPath() const { return path; }
+    bool Exists() const;
+    // Makes the directory (one level) unless it is there; -1 when a file is in the way.
+    ErrCode Create() const;
+    bool IsWritable() const;
+    ErrCode ArchiveExists(const char* archiveName) const;
+    static CKWString ArchiveNameFromPath(const char* anyPath);
+    // The directory joined with an archive file name. A name that is not one
+    // plain file name (empty, "..", with a separator or a drive) is refused
+    // with 123, so no stored name reaches outside the directory.
+    ErrCode ArchivePath(const char* archiveName, CKWString* archivePath) const;
+
+    ErrCode ReadDocumentPath(const char* archiveName, CKWString* documentPath) const;
+    ErrCode WriteDocumentPath(const char* archiveName, const char* documentPath) const;
+    ErrCode ReadSettings(const char* archiveName, ItemSettings* settings) const;
+    ErrCode WriteSettings(const char* archiveName, const ItemSettings& settings) const;
+    ErrCode ReadVersionHeader(const char* archiveName, int16_t versionIndex, SegmentHeader* header,
+                              bool* isNewest) const;
+
+    // New jobs for the caller to own; null when memory runs out.
+    CKWCreateArchiveJob* NewCreateArchiveJob(const char* documentPath, const ItemSettings& settings) const;
+    CKWSaveJob* NewSaveJob(const char* documentPath, const char* archiveName) const;
+
+    ErrCode ProposeVersionFileName(const char* archiveName, int16_t versionIndex, int mode, const char* directory,
+                                   CKWString* proposedPath, int* exists) const;
+    ErrCode ExtractVersion(const char* archiveName, int16_t versionIndex, const char* targetPath) const;
+
+    // A missing archive counts as deleted.
+    ErrCode DeleteArchive(const char* archiveName) const;
+    // The newest version is refused (-1). Converted status.
+    ErrCode MarkVersionDeleted(const char* archiveName, int16_t versionIndex) const;
+
+private:
+    CKWString path;
+};

@@ -1,0 +1,65 @@
+// One archive file: a 4096-byte header with the document's path and settings,
+// then the segment chain (delta/segments.h). Every operation here opens the
+// file for exclusive use and closes it before it returns.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "../base/kwstring.h"
+#include "../delta/segments.h"
+#include "itemsettings.h"
+
+const uint32_t ARCHIVE_FORMAT_TAG = 256;
+const uint32_t ARCHIVE_PATH_CHARS = 260;  // UTF-16 units, the terminator included
+const uint32_t ARCHIVE_SETTINGS_OFFSET = 4086;
+const uint32_t ARCHIVE_PATH_OFFSET = 4;
+const char* const ARCHIVE_EXTENSION = ".kwd";
+const size_t ARCHIVE_BASE_NAME_LIMIT = 8;  // bytes before the extension
+
+#pragma pack(push, 1)
+struct ArchiveHeader {
+    uint32_t formatTag;
+    char16_t documentPath[ARCHIVE_PATH_CHARS];
+    uint8_t reserved[3562];
+    ItemSettings settings;
+};
+#pragma pack(pop)
+static_assert(sizeof(ArchiveHeader) == ARCHIVE_HEADER_SIZE, "archive header is 4096 bytes");
+static_assert(offsetof(ArchiveHeader, settings) == ARCHIVE_SETTINGS_OFFSET, "settings at 4086");
+
+class CKWStream;
+
+// The archive file name tried at `counter` for a document (name and extension only).
+CKWString ArchiveFileNameFor(const char* documentPath, long counter);
+
+// Creates a new empty archive for the document under the naming rule and hands
+// back its name, its path and the open file (read and write, exclusive).
+// Platform errors.
+ErrCode CreateArchiveFile(const char* directoryPath, const char* documentPath, CKWString* archiveName,
+                          CKWString* archivePath, PlatFile* file);
+// Writes the whole header through the stream at its position 0.
+ErrCode WriteArchiveHeader(CKWStream* stream, const char* documentPath, const ItemSettings& settings);
+
+// Header fields of an existing archive; platform errors (38 for a short file).
+ErrCode ReadDocumentPath(const char* archivePath, CKWString* documentPath);
+ErrCode WriteDocumentPath(const char* archivePath, const char* documentPath);
+ErrCode ReadSettings(const char* archivePath, ItemSettings* settings);
+ErrCode WriteSettings(const char* archivePath, const ItemSettings& settings);
+
+// Flags the segment of version `versionIndex` deleted. The newest version is
+// refused with -1, because every older one is rebuilt from it. File-layer status.
+ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex);
+
+// Fills a segment header and writes it to the target (when given) at *position
+// (when given, else at the target's start). Without `reference` the header
+// describes `sourcePath` in full: its name, its times and SEGMENT_NEWEST.
+// Afterwards the length field holds the segment's start. File-layer status.
+ErrCode WriteSegmentHeader(const char* sourcePath, bool reference, const char* targetPath, uint32_t* position,
+                           SegmentHeader* header);
+// Turns the start kept in the length field into the segment's length, ending at
+// *endOffset or at the target's end, and writes it into the target.
+ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, SegmentHeader* header);
+
+// The version file name field, from and to narrow text.
+void SetVersionFileName(SegmentHeader* header, const char* name);
+CKWString GetVersionFileName(const SegmentHeader& header);

@@ -1,0 +1,39 @@
+// Makes the archive file of a document that has none and stores the
+// document's content in it as the first version, one chunk per step.
+#pragma once
+#include "../base/kwstring.h"
+#include "../delta/segments.h"
+#include "itemsettings.h"
+#include "jobstatus.h"
+
+class CKWCreateArchiveJob {
+public:
+    enum : int32_t { STATE_START = 0, STATE_COPYING = 1, STATE_FINISHED = 2, STATE_FAILED = 3 };
+
+    CKWCreateArchiveJob(const char* directoryPath, const char* documentPath, const ItemSettings& settings);
+    // Closes what is open; an archive that was not finished is deleted.
+    virtual ~CKWCreateArchiveJob();
+
+    ErrCode Step();
+    const CKWString& ArchiveName() const { return archiveName; }
+    FileTime VersionTime() const { return segmentHeader.lastWriteTime; }
+    int32_t State() const { return state; }
+
+private:
+    void Start();
+    void CopyNextChunk();
+    void Fail();
+
+    CKWString directoryPath;
+    CKWString documentPath;
+    ItemSettings settings;
+    int32_t state = STATE_START;
+    FileTime documentLastWrite = 0;
+    FileTime documentCreation = 0;
+    uint32_t copyPosition = 0;
+    CKWString archiveName;
+    CKWString archivePath;
+    PlatFile archiveFile = PLAT_NO_FILE;
+    SegmentHeader segmentHeader = {};
+    ErrCode status = 0;
+};

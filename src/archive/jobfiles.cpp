@@ -1,0 +1,83 @@
+#include "jobfiles.h"
+
+#include <string>
+
+#include "../base/paths.h"
+#include "../delta/filelayer.h"
+
+ErrCode ReadDocumentTimes(const char* documentPath, FileTime* creation, FileTime* lastWrite) {
+    PlatFile document;
+    ErrCode err = PlatOpenFile(documentPath, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &document);
+    if (err) return err;
+    FileTime created, written;
+    err = PlatGetFileTimes(document, &created, &written);
+    PlatCloseFile(document);
+    if (err) return err;
+    *creation = created;
+    *lastWrite = written;
+    return 0;
+}
+
+ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, FileTime lastWrite, PlatFile target,
+                          bool* ended) {
+    *ended = false;
+    PlatFile document;
+    ErrCode err = PlatOpenFile(documentPath, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &document);
+    if (err) return err;
+    err = PlatSeekFile(document, *position, PLAT_SEEK_SET, nullptr);
+    if (!err) {
+        int copied = CopyChunk(document, target, &err);
+        if (!err) {
+            *ended = !copied;
+            FileTime created, written;
+            err = PlatGetFileTimes(document, &created, &written);
+            if (!err && written != lastWrite) {
+                err = KW_FAILED;
+                *ended = true;
+            }
+        }
+        int64_t now = 0;
+        if (!err && (PlatSeekFile(document, 0, PLAT_SEEK_CUR, &now) != 0 || now < 0 || now > UINT32_MAX))
+            err = KW_FAILED;
+        if (!err) *position = static_cast<uint32_t>(now);
+    }
+    PlatCloseFile(document);
+    return err;
+}
+
+ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path) {
+    std::string made;
+    ErrCode err = PlatGetTempFileName(directory, PathBaseName(nameSource), &made);
+    if (err) return err;
+    if (!path->Assign(made.c_str())) {
+        PlatDeleteFile(made.c_str());
+        return ERR_NOT_ENOUGH_MEMORY;
+    }
+    return 0;
+}
+
+ErrCode OpenOwnFile(const char* path, int access, PlatFile* file) {
+    return PlatOpenFile(path, access, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, file);
+}
+
+ErrCode SetFileTimesByPath(const char* path, FileTime creation, FileTime lastWrite) {
+    PlatFile file;
+    ErrCode err = OpenOwnFile(path, PLAT_ACCESS_READ_WRITE, &file);
+    if (err) return err;
+    err = PlatSetFileTimes(file, &creation, &lastWrite);
+    ErrCode closed = PlatCloseFile(file);
+    return err ? err : closed;
+}
+
+void CloseIfOpen(PlatFile* file) {
+    if (*file == PLAT_NO_FILE) return;
+    PlatCloseFile(*file);
+    *file = PLAT_NO_FILE;
+}
+
+void DeleteIfNamed(CKWString* path) {
+    if (path->IsEmpty()) return;
+    ErrCode err = PlatDeleteFile(*path);
+    // A file that could not be deleted keeps its name, so a later try can still remove it.
+    if (err == 0 || err == ERR_FILE_NOT_FOUND || err == ERR_PATH_NOT_FOUND) path->Clear();
+}

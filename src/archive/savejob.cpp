@@ -1,0 +1,131 @@
+#include "savejob.h"
+
+#include "../base/paths.h"
+#include "../delta/generator.h"
+#include "archivefile.h"
+#include "jobfiles.h"
+
+namespace {
+// The generator keeps one run for the whole process; the job that started the
+// current run is the only one that may step or end it.
+const CKWSaveJob* g_deltaOwner = nullptr;
+
+ErrCode Converted(ErrCode status) { return StatusToSystemError(status); }
+
+// Offsets that the file layer can seek to are signed 32-bit values.
+bool FitsFileLayer(uint64_t offset) { return offset <= static_cast<uint64_t>(INT32_MAX); }
+}
+
+CKWSaveJob::CKWSaveJob(const char* archivePath, const char* documentPath, const char* workDirectory)
+    : archivePath(archivePath), documentPath(documentPath), workDirectory(workDirectory) {}
+
+CKWSaveJob::~CKWSaveJob() { ReleaseFiles(); }
+
+ErrCode CKWSaveJob::Step() {
+    if (state == STATE_FINISHED || state == STATE_FAILED) return status;
+    if (status == JOB_CONTINUE) status = 0;
+    if (state == STATE_CONSTRUCTED || state == STATE_COPIED || state == STATE_DELTA_DONE ||
+        state == STATE_CONTENT_COPIED)
+        ++state;
+    bool done = false;
+    switch (state) {
+    case STATE_PREPARING: done = PrepareCopy(); break;
+    case STATE_COPYING: done = CopyDocument(); break;
+    case STATE_STARTING_DELTA: done = StartDelta(); break;
+    case STATE_COMPUTING_DELTA: done = ComputeDelta(); break;
+    case STATE_ASSEMBLING: done = AssembleArchive(); break;
+    case STATE_COPYING_CONTENT: done = CopyNewContent(); break;
+    default: break;
+    }
+    if (status == JOB_UNCHANGED && state == STATE_COMPUTING_DELTA) {
+        workHeader.creationTime = documentCreation;
+        workHeader.lastWriteTime = documentLastWrite;
+        state = STATE_FINISHED;
+    } else if (status) {
+        state = STATE_FAILED;
+    } else if (done) {
+        ++state;
+    }
+    if (state == STATE_CONTENT_COPIED) state = STATE_FINISHED;
+    if (state == STATE_FINISHED || state == STATE_FAILED) ReleaseFiles();
+    else if (!status) status = JOB_CONTINUE;
+    return status;
+}
+
+bool CKWSaveJob::PrepareCopy() {
+    status = ReadDocumentTimes(documentPath, &documentCreation, &documentLastWrite);
+    copyPosition = 0;
+    if (!status) status = MakeTempFile(workDirectory, documentPath, &copyPath);
+    if (!status) status = OpenOwnFile(copyPath, PLAT_ACCESS_READ_WRITE, &copyFile);
+    return true;
+}
+
+bool CKWSaveJob::CopyDocument() {
+    bool ended = false;
+    status = CopyDocumentChunk(documentPath, &copyPosition, documentLastWrite, copyFile, &ended);
+    if (!status && !FitsFileLayer(uint64_t(copyPosition) + ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE))
+        status = KW_FAILED;
+    if (status || !ended) return false;
+    status = PlatSetFileTimes(copyFile, &documentCreation, &documentLastWrite);
+    ErrCode closed = PlatCloseFile(copyFile);
+    copyFile = PLAT_NO_FILE;
+    if (!status) status = closed;
+    return true;
+}
+
+bool CKWSaveJob::StartDelta() {
+    status = MakeTempFile(workDirectory, documentPath, &deltaPath);
+    if (!status) status = Converted(FindNewestSegment(archivePath, &newestHeader, &newestOffset));
+    if (!status && !FitsFileLayer(uint64_t(newestOffset) + SEGMENT_HEADER_SIZE)) status = ERR_HANDLE_EOF;
+    if (!status) {
+        workHeader = newestHeader;
+        deltaPosition = 0;
+        status = Converted(WriteSegmentHeader(copyPath, true, deltaPath, &deltaPosition, &workHeader));
+    }
+    if (!status) {
+        ErrCode begun = DeltaBegin(copyPath, archivePath, deltaPath);
+        g_deltaOwner = this;
+        status = Converted(begun);
+        if (status) EndDelta();
+    }
+    return true;
+}
+
+bool CKWSaveJob::ComputeDelta() {
+    if (g_deltaOwner != this) {
+        // Another job started a run of its own meanwhile; ours is lost.
+        status = KW_FAILED;
+        return false;
+    }
+    uint32_t end = 0;
+    bool finished = false;
+    ErrCode err = DeltaStep(&end, &finished);
+    if (err) {
+        EndDelta();
+        status = Converted(err);
+        return false;
+    }
+    if (!finished) return false;
+    EndDelta();
+    deltaPosition = end;
+    status = Converted(FinishSegment(deltaPath, &deltaPosition, &workHeader));
+    if (!status && DeltaIdentical()) status = JOB_UNCHANGED;
+    return true;
+}
+
+void CKWSaveJob::EndDelta() {
+    if (g_deltaOwner != this) return;
+    DeltaEnd();
+    g_deltaOwner = nullptr;
+}
+
+void CKWSaveJob::ReleaseFiles() {
+    EndDelta();
+    CloseIfOpen(&archiveFile);
+    CloseIfOpen(&copyFile);
+    CloseIfOpen(&deltaFile);
+    CloseIfOpen(&newArchiveFile);
+    DeleteIfNamed(&copyPath);
+    DeleteIfNamed(&deltaPath);
+    DeleteIfNamed(&newArchivePath);
+}

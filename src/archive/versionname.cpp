@@ -1,0 +1,199 @@
+#include "versionname.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "../base/paths.h"
+#include "archivefile.h"
+
+namespace {
+const int kMaxCandidates = 1000;
+const int kDrawnShortNames = 100;
+const long kFirstCountedShortName = 100;
+enum { STAGE_LONG = 1, STAGE_NUMBERED = 2, STAGE_DRAWN = 3, STAGE_COUNTED = 4 };
+
+std::string Replaced(std::string text, char from, char to) {
+    for (char& c : text)
+        if (c == from) c = to;
+    return text;
+}
+
+// Names that Windows takes as devices whatever folder they stand in.
+bool IsDeviceName(const char* name) {
+    std::string stem(name, strcspn(name, "."));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
+    for (const char* d : devices)
+        if (EqualNoCase(stem.c_str(), d)) return true;
+    if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9') {
+        std::string prefix = stem.substr(0, 3);
+        if (EqualNoCase(prefix.c_str(), "COM") || EqualNoCase(prefix.c_str(), "LPT")) return true;
+    }
+    return false;
+}
+
+// A stored name like \\server\share names a share, not a file in it.
+bool IsBareShare(const char* name) {
+    if (!IsPathSeparator(name[0]) || !IsPathSeparator(name[1])) return false;
+    int separators = 0;
+    for (const char* p = name + 2; *p; p = PlatCharNext(p))
+        if (IsPathSeparator(*p) && p[1]) ++separators;
+    return separators < 2;
+}
+
+// Whether a file at `path` is the copy of the version by the check mode.
+bool CountsAsCopy(const char* path, int mode, FileTime versionTime) {
+    if (mode == VERSION_CHECK_NONE) return true;
+    PlatFile file;
+    if (PlatOpenFile(path, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &file) != 0)
+        return mode == VERSION_CHECK_TIME;
+    FileTime written = 0;
+    ErrCode err = PlatGetFileTimes(file, nullptr, &written);
+    PlatCloseFile(file);
+    if (err) return mode == VERSION_CHECK_TIME;
+    return written == versionTime;
+}
+
+CKWString DateAndTime(FileTime lastWriteTime) {
+    PlatLocalTime local;
+    CKWString text;
+    if (PlatFileTimeToLocal(lastWriteTime, &local) != 0) return text;
+    std::string date = Replaced(PlatFormatDate(local, false), '/', '-');
+    std::string time = Replaced(PlatFormatTime(local, false), ':', '.');
+    if (!date.empty()) text += (" " + date).c_str();
+    if (!time.empty()) text += (" " + time).c_str();
+    return text;
+}
+}
+
+int VersionCheckModeForPlatform() {
+    int family = 0, major = 0;
+    PlatGetVersion(&family, &major);
+    if (family == 2) return VERSION_CHECK_NONE;
+    if (family == 1) return VERSION_CHECK_TIME;
+    return VERSION_CHECK_TIME_STRICT;
+}
+
+bool IsUsableFileName(const char* name) {
+    if (!name || !*name) return false;
+    bool onlyDotsAndSpaces = true;
+    for (const char* p = name; *p; p = PlatCharNext(p)) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        bool single = PlatCharNext(p) == p + 1;
+        if (single && (c < 0x20 || strchr("\\/:<>\"|?*", c))) return false;
+        if (!single || (c != '.' && c != ' ')) onlyDotsAndSpaces = false;
+    }
+    return !onlyDotsAndSpaces;
+}
+
+CKWString SafeVersionFileName(const char* storedName, const char* documentPath) {
+    if (storedName && !IsBareShare(storedName)) {
+        const char* last = PathFileName(storedName);
+        if (IsUsableFileName(last)) return CKWString(last);
+    }
+    const char* own = PathFileName(documentPath ? documentPath : "");
+    return IsUsableFileName(own) ? CKWString(own) : CKWString();
+}
+
+CKWVersionNamer::CKWVersionNamer(const char* directory, const char* fileName, const char* dateAndTime,
+                                 uint32_t maxLength, FileTime lastWriteTime)
+    : directory(directory),
+      base(PathBaseName(fileName)),
+      extension(PathExtension(fileName)),
+      maxLength(maxLength),
+      stage(maxLength <= VERSION_SHORT_NAME_LIMIT ? STAGE_DRAWN : STAGE_LONG),
+      generator(base, lastWriteTime) {
+    longName = base;
+    longName += dateAndTime;
+}
+
+bool CKWVersionNamer::FitsLong(const CKWString& name, CKWString* path) const {
+    if (name.Length() > maxLength) return false;
+    CKWString joined(directory);
+    AppendPathComponent(&joined, name);
+    if (joined.Length() > VERSION_MAX_PATH) return false;
+    *path = joined;
+    return true;
+}
+
+ErrCode CKWVersionNamer::Next(CKWString* path) {
+    if (stage == STAGE_LONG) {
+        CKWString name(longName);
+        name += extension;
+        stage = FitsLong(name, path) ? STAGE_NUMBERED : STAGE_DRAWN;
+        if (stage == STAGE_NUMBERED) return 0;
+    }
+    if (stage == STAGE_NUMBERED) {
+        char suffix[24];
+        snprintf(suffix, sizeof suffix, " (%ld)", number++);
+        CKWString name(longName);
+        name += suffix;
+        name += extension;
+        if (FitsLong(name, path)) return 0;
+        stage = STAGE_DRAWN;
+    }
+    long value;
+    if (stage == STAGE_DRAWN) {
+        value = static_cast<long>(generator.Draw());
+        if (++drawn == kDrawnShortNames) {
+            stage = STAGE_COUNTED;
+            number = kFirstCountedShortName;
+        }
+    } else {
+        value = number++;
+    }
+    char digits[24];
+    snprintf(digits, sizeof digits, "%ld", value);
+    CKWString name(base);
+    AppendLimited(&name, digits, maxLength);
+    name += extension;
+    CKWString joined(directory);
+    AppendPathComponent(&joined, name);
+    if (joined.Length() > VERSION_MAX_PATH) return KW_FAILED;
+    *path = joined;
+    return 0;
+}
+
+ErrCode ProposeVersionPath(const char* archivePath, int16_t versionIndex, int mode, const char* directory,
+                           CKWString* path, int* exists) {
+    CKWString documentPath;
+    ErrCode err = ReadDocumentPath(archivePath, &documentPath);
+    if (err) return err;
+    SegmentHeader header;
+    uint32_t offset;
+    err = FindVersionSegment(archivePath, versionIndex, &header, &offset);
+    if (err) return StatusToSystemError(err);
+    CKWString fileName = SafeVersionFileName(GetVersionFileName(header), documentPath);
+    CKWString folder = directory && *directory ? CKWString(directory) : PathDirectory(documentPath);
+    if (fileName.IsEmpty() || folder.IsEmpty()) return KW_FAILED;
+
+    CKWString root;
+    GetPathRoot(folder, &root);
+    uint32_t maxLength = 0;
+    err = PlatGetMaxComponentLength(root, &maxLength);
+    if (err) return err;
+    if (maxLength <= 12) maxLength = maxLength > 4 ? maxLength - 4 : 0;
+
+    CKWVersionNamer namer(folder, fileName, DateAndTime(header.lastWriteTime), maxLength, header.lastWriteTime);
+    for (int tried = 0; tried < kMaxCandidates; ++tried) {
+        CKWString candidate;
+        err = namer.Next(&candidate);
+        if (err) return err;
+        if (IsDeviceName(PathFileName(candidate))) continue;
+        uint32_t attributes = 0;
+        err = PlatGetAttributes(candidate, &attributes);
+        if (err == ERR_FILE_NOT_FOUND) {
+            *path = candidate;
+            *exists = 0;
+            return 0;
+        }
+        if (err || (attributes & PLAT_ATTR_DIRECTORY)) continue;
+        if (CountsAsCopy(candidate, mode, header.lastWriteTime)) {
+            *path = candidate;
+            *exists = 1;
+            return 0;
+        }
+    }
+    return KW_FAILED;
+}
