@@ -1,0 +1,33 @@
+#include "settingspolicy.h"
+
+#include "../platform/platform.h"
+
+void DrivePolicyTable::SetDrivePolicy(int32_t driveType, int32_t reachableInterval, int32_t unreachableInterval) {
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].driveType == driveType) {
+            entries[i].reachableInterval = reachableInterval;
+            entries[i].unreachableInterval = unreachableInterval;
+            return;
+        }
+    }
+    if (count >= DRIVE_POLICY_MAX) return;
+    entries[count++] = DrivePolicy{driveType, reachableInterval, unreachableInterval};
+}
+
+void DrivePolicyTable::GetDrivePolicy(int32_t driveType, int32_t* reachableInterval,
+                                      int32_t* unreachableInterval) const {
+    *reachableInterval = 0;
+    *unreachableInterval = 0;
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].driveType == driveType) {
+            *reachableInterval = entries[i].reachableInterval;
+            *unreachableInterval = entries[i].unreachableInterval;
+            return;
+        }
+    }
+}
+
+void DrivePolicyTable::SetDefaultDrivePolicy() {
+    SetDrivePolicy(PLAT_DRIVE_REMOVABLE, 60, 600);
+    SetDrivePolicy(PLAT_DRIVE_REMOTE, 15, 600);
+}

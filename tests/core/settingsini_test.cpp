@@ -1,0 +1,113 @@
+#include "core/settingsini.h"
+
+#include "support/fsfixture.h"
+
+namespace {
+CKWIniDocument Parsed(const std::string& text) {
+    CKWIniDocument document;
+    document.Parse(text.data(), text.size());
+    return document;
+}
+
+std::string ValueOf(const CKWIniDocument& document, const char* section, const char* name) {
+    std::string value;
+    return document.Get(section, name, &value) ? value : "<missing>";
+}
+
+struct GetCase {
+    const char* text;
+    const char* section;
+    const char* name;
+    const char* expected;
+};
+
+TEST(IniDocument, ReadsEntriesAsTheProfileCallsDo) {
+    const GetCase cases[] = {
+        {"[Settings]\r\nArchivePath=C:\\Arc\r\n", "Settings", "ArchivePath", "C:\\Arc"},
+        {"[Settings]\nArchivePath=C:\\Arc\n", "settings", "ARCHIVEPATH", "C:\\Arc"},
+        {"  [ Settings ]  \n  ArchivePath  =   C:\\My Arc  \n", "Settings", "ArchivePath", "C:\\My Arc"},
+        {"[Settings]\nArchivePath=\"C:\\Quoted\"\n", "Settings", "ArchivePath", "C:\\Quoted"},
+        {"[Settings]\nArchivePath=\n", "Settings", "ArchivePath", ""},
+        {"[Settings]\nArchivePath=first\nArchivePath=second\n", "Settings", "ArchivePath", "first"},
+        {"[Settings]\nA=1\n[Settings]\nArchivePath=late\n", "Settings", "ArchivePath", "<missing>"},
+        {"[Other]\nArchivePath=x\n[Settings]\nB=2\n", "Settings", "ArchivePath", "<missing>"},
+        {"ArchivePath=outside\n[Settings]\n", "Settings", "ArchivePath", "<missing>"},
+        {"[Settings]\n;ArchivePath=comment\n", "Settings", "ArchivePath", "<missing>"},
+        {"[Settings\nArchivePath=unclosed\n", "Settings", "ArchivePath", "unclosed"},
+        {"[DrivePolicy]\n2=60 600", "DrivePolicy", "2", "60 600"},
+        {"[MainWindow]\nWindow=1=2\n", "MainWindow", "Window", "1=2"},
+    };
+    for (const GetCase& c : cases)
+        EXPECT_EQ(c.expected, ValueOf(Parsed(c.text), c.section, c.name)) << c.text;
+}
+
+TEST(IniDocument, SetReplacesAddsAndKeepsEverythingElse) {
+    CKWIniDocument document = Parsed("; kept\r\n[Settings]\r\nArchivePath=old\r\nOther=1\r\n\r\n[Extra]\r\nx=y\r\n");
+    document.Set("settings", "archivepath", "new");
+    document.Set("Settings", "Added", "2");
+    document.Set("DrivePolicy", "2", "60 600");
+    EXPECT_EQ("; kept\r\n[Settings]\r\nArchivePath=new\r\nOther=1\r\nAdded=2\r\n\r\n[Extra]\r\nx=y\r\n"
+              "\r\n[DrivePolicy]\r\n2=60 600\r\n",
+              document.Text());
+}
+
+TEST(IniDocument, SetFromNothingWritesPlainSections) {
+    CKWIniDocument document;
+    document.Set("Keepwrite", "Version", "1");
+    document.Set("Settings", "ArchivePath", "");
+    EXPECT_EQ("[Keepwrite]\r\nVersion=1\r\n\r\n[Settings]\r\nArchivePath=\r\n", document.Text());
+}
+
+TEST(IniDocument, ValuesWithLineBreaksAreNotWritten) {
+    CKWIniDocument document = Parsed("[Settings]\r\nArchivePath=old\r\n");
+    document.Set("Settings", "ArchivePath", "C:\\x\r\n[Settings]");
+    document.Set("Settings", "Name\nX", "1");
+    EXPECT_EQ("[Settings]\r\nArchivePath=old\r\n", document.Text());
+}
+
+TEST(IniDocument, GarbageNeverMatchesAndSurvivesRewriting) {
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + i / 13) & 0xFF);
+    garbage += std::string("\0[\0]\n=\n[]\n[=]\n====\n", 20);
+    CKWIniDocument document = Parsed(garbage);
+    EXPECT_EQ("<missing>", ValueOf(document, "Settings", "ArchivePath"));
+    document.Set("Settings", "ArchivePath", "C:\\Arc");
+    EXPECT_EQ("C:\\Arc", ValueOf(Parsed(document.Text()), "Settings", "ArchivePath"));
+}
+
+class IniFileTest : public FsTest {};
+
+TEST_F(IniFileTest, WriteAndReadBack) {
+    CKWIniDocument document;
+    document.Set("Settings", "ArchivePath", "D:\\Versions");
+    ASSERT_EQ(0, WriteIniFile((dir / "Keepwrt.ini").c_str(), document));
+    EXPECT_EQ("[Settings]\r\nArchivePath=D:\\Versions\r\n", ReadWholeFile(dir / "Keepwrt.ini"));
+    CKWIniDocument read;
+    ASSERT_EQ(0, ReadIniFile((dir / "Keepwrt.ini").c_str(), &read));
+    EXPECT_EQ("D:\\Versions", ValueOf(read, "Settings", "ArchivePath"));
+    EXPECT_EQ(std::vector<std::string>{"Keepwrt.ini"}, ListFolder(dir.Path()));
+}
+
+TEST_F(IniFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    const std::string old = "[Settings]\r\nArchivePath=old\r\n";
+    WriteWholeFile(dir / "Keepwrt.ini", old);
+    CKWIniDocument document;
+    document.Set("Settings", "ArchivePath", "new");
+    const PlatFaultOp ops[] = {PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_OPEN};
+    for (PlatFaultOp op : ops) {
+        PlatArmFault(op, 1, ERR_DISK_FULL);
+        EXPECT_NE(0, WriteIniFile((dir / "Keepwrt.ini").c_str(), document)) << op;
+        PlatDisarmFault();
+        EXPECT_EQ(old, ReadWholeFile(dir / "Keepwrt.ini")) << op;
+        EXPECT_EQ(std::vector<std::string>{"Keepwrt.ini"}, ListFolder(dir.Path())) << op;
+    }
+}
+
+TEST_F(IniFileTest, MissingAndOversizedFiles) {
+    CKWIniDocument document;
+    ErrCode missing = ReadIniFile((dir / "Keepwrt.ini").c_str(), &document);
+    EXPECT_TRUE(missing == ERR_FILE_NOT_FOUND || missing == ERR_PATH_NOT_FOUND) << missing;
+    WriteWholeFile(dir / "Keepwrt.ini", "[Settings]\r\nArchivePath=x\r\n" + std::string(INI_MAX_FILE_SIZE, ' '));
+    EXPECT_EQ(ERR_INVALID_DATA, ReadIniFile((dir / "Keepwrt.ini").c_str(), &document));
+}
+}
