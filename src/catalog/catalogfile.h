@@ -1,0 +1,20 @@
+// The catalog file "Keepwrt.kwl": the global default settings and a depth-first
+// dump of the tree. Written as a whole: a new file in the archive directory put
+// in the old one's place.
+#pragma once
+#include "../base/errcode.h"
+
+class CKWCatalog;
+class CKWStream;
+
+// The stream stands at 0. 0, the stream's error, or 13 for an item without record.
+ErrCode WriteCatalog(CKWCatalog* catalog, CKWStream* stream);
+// Into an empty tree; the global default settings are replaced only when the
+// whole file was read. 0, the stream's error, -1, or 13 for any content error.
+ErrCode ReadCatalog(CKWCatalog* catalog, CKWStream* stream);
+
+// -1 without writing when the catalog was not loaded this run: a file that
+// could not be read is never written over.
+ErrCode SaveCatalogFile(CKWCatalog* catalog);
+// A missing file is an empty catalog. Sets the catalog's loaded mark to (result = 0).
+ErrCode LoadCatalogFile(CKWCatalog* catalog);

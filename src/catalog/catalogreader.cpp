@@ -1,0 +1,199 @@
+// Reading the catalog back into an empty tree. Every content error, a string
+// that would not fit its buffer included, is 13; nothing is read or written
+// beyond a buffer.
+#include <cstring>
+
+#include "../base/stream.h"
+#include "catalog.h"
+#include "catalogfile.h"
+#include "catalogformat.h"
+
+namespace {
+class CatalogReader {
+public:
+    CatalogReader(CKWCatalog* catalog, CKWStream* stream) : catalog_(catalog), stream_(stream) {}
+
+    void Run() {
+        if (U32() != CATALOG_MAGIC) Fail();
+        if (U32() != CATALOG_VERSION) Fail();
+        ThrowIfFailed(stream_->Skip(static_cast<int16_t>(U16())));  // the title is never interpreted
+        if (U32() != 0) Fail();
+        ItemSettings defaults = Settings();
+        int32_t categories = static_cast<int32_t>(U32());
+        for (int32_t i = 0; i < categories; ++i) ReadCategory();
+        // Only a catalog read to the end may set the defaults of new categories.
+        GlobalDefaultSettings() = defaults;
+    }
+
+private:
+    [[noreturn]] static void Fail() { throw CKWLocalException(ERR_INVALID_DATA); }
+
+    void Bytes(void* buffer, uint32_t count) {
+        uint32_t done = 0;
+        ThrowIfFailed(stream_->Read(buffer, count, &done));
+        if (done != count) Fail();  // the file ends inside a field
+    }
+    uint16_t U16() {
+        unsigned char b[2];
+        Bytes(b, sizeof b);
+        return static_cast<uint16_t>(b[0] | b[1] << 8);
+    }
+    uint32_t U32() {
+        uint32_t low = U16();
+        return low | static_cast<uint32_t>(U16()) << 16;
+    }
+    FileTime Time() {
+        FileTime low = U32();
+        return low | static_cast<FileTime>(U32()) << 32;
+    }
+    ItemSettings Settings() {
+        unsigned char b[sizeof(ItemSettings)];
+        Bytes(b, sizeof b);
+        ItemSettings s;
+        s.saveTrigger = b[0];
+        s.reserved = b[1];
+        s.maxVersions = static_cast<int16_t>(b[2] | b[3] << 8);
+        s.intervalDays = static_cast<int16_t>(b[4] | b[5] << 8);
+        s.intervalHours = static_cast<int16_t>(b[6] | b[7] << 8);
+        s.intervalMinutes = static_cast<int16_t>(b[8] | b[9] << 8);
+        return s;
+    }
+    // A length with the NUL, from 1 to the room of `buffer`, and a text that ends in its NUL.
+    void String(char* buffer, size_t room) {
+        int16_t length = static_cast<int16_t>(U16());
+        if (length < 1 || static_cast<size_t>(length) > room) Fail();
+        Bytes(buffer, static_cast<uint32_t>(length));
+        if (buffer[length - 1] != '\0') Fail();
+    }
+
+    // The record's length field; answers where its body starts.
+    int32_t BeginRecord(int32_t* length) {
+        *length = static_cast<int32_t>(U32());
+        int32_t start = stream_->Tell();
+        if (start < 0) throw CKWLocalException(KW_FAILED);
+        return start;
+    }
+    // The fields read must lie inside the record.
+    void CheckInside(int32_t start, int32_t length) {
+        int32_t position = stream_->Tell();
+        if (position < 0) throw CKWLocalException(KW_FAILED);
+        if (length < 0 || static_cast<int64_t>(position) - start > length) Fail();
+    }
+    void EndRecord(int32_t start, int32_t length) {
+        int64_t end = static_cast<int64_t>(start) + length;
+        if (end > INT32_MAX) Fail();
+        ThrowIfFailed(stream_->Seek(static_cast<int32_t>(end)));
+    }
+    void Kind(uint32_t expected) {
+        if ((U32() & 0xFF) != expected) Fail();
+    }
+
+    void ReadCategory() {
+        int32_t length;
+        int32_t start = BeginRecord(&length);
+        Kind(RECORD_CATEGORY);
+        CategoryItem record;
+        char extension[CATALOG_STRING_ROOM], program[CATALOG_STRING_ROOM], text[CATALOG_STRING_ROOM];
+        String(extension, sizeof extension);
+        String(program, sizeof program);
+        record.settings = Settings();
+        String(text, sizeof text);
+        uint16_t flags = U16();
+        CheckInside(start, length);
+        record.extension = extension;
+        record.programPath = program;
+        record.documentIcon = 0;
+
+        KWItem category;
+        ThrowIfFailed(catalog_->InsertCategory(text, catalog_->Icons()->IconForProgram(record.programPath), record,
+                                               &category));
+        EndRecord(start, length);
+
+        int32_t documents = static_cast<int32_t>(U32());
+        for (int32_t i = 0; i < documents; ++i) ReadDocument(category, i == 0);
+        if (documents <= 0) {
+            CKWString placeholder("__KWTEMP");
+            placeholder += record.extension;
+            SetDocumentIcon(category, placeholder);
+        }
+        if (flags & CATALOG_EXPANDED) catalog_->Tree()->Expand(category);
+    }
+
+    // The category's documents show the icon chosen for `path`.
+    int32_t SetDocumentIcon(KWItem category, const char* path) {
+        CKWString application;
+        int32_t categoryIcon = 0, documentIcon = 0;
+        catalog_->ChooseIcons(path, &application, &categoryIcon, &documentIcon);
+        CategoryItem* current = catalog_->GetCategoryRecord(category);
+        if (!current) throw CKWLocalException(KW_FAILED);
+        CategoryItem updated = *current;
+        updated.documentIcon = documentIcon;
+        ThrowIfFailed(catalog_->ReplaceCategoryRecord(category, updated));
+        return documentIcon;
+    }
+
+    void ReadDocument(KWItem category, bool first) {
+        int32_t length;
+        int32_t start = BeginRecord(&length);
+        Kind(RECORD_DOCUMENT);
+        DocumentItem record;
+        char path[CATALOG_STRING_ROOM], archiveName[CATALOG_STRING_ROOM], text[CATALOG_STRING_ROOM];
+        String(path, sizeof path);
+        String(archiveName, sizeof archiveName);
+        record.settings = Settings();
+        String(text, sizeof text);
+        uint16_t flags = U16();
+        uint16_t trackingState = U16();  // held apart: the switch saves the normal images
+        record.driveType = U32();
+        record.nameLength = static_cast<int16_t>(U16());
+        record.duplicateNumber = static_cast<int16_t>(U16());
+        record.lastSaved = Time();
+        CheckInside(start, length);
+        record.path = path;
+        record.archiveName = archiveName;
+
+        int32_t image;
+        if (first) {
+            image = SetDocumentIcon(category, record.path);
+        } else {
+            CategoryItem* categoryRecord = catalog_->GetCategoryRecord(category);
+            if (!categoryRecord) throw CKWLocalException(KW_FAILED);
+            image = categoryRecord->documentIcon;
+        }
+        KWItem document;
+        ThrowIfFailed(catalog_->InsertDocument(category, text, image, record, &document));
+        catalog_->SetTrackingState(document, trackingState);
+        EndRecord(start, length);
+
+        int32_t versions = static_cast<int32_t>(U32());
+        for (int32_t i = 0; i < versions; ++i) ReadVersion(document);
+        if (flags & CATALOG_EXPANDED) catalog_->Tree()->Expand(document);
+    }
+
+    void ReadVersion(KWItem document) {
+        int32_t length;
+        int32_t start = BeginRecord(&length);
+        Kind(RECORD_VERSION);
+        char name[CATALOG_NAME_ROOM];
+        String(name, sizeof name);
+        VersionItem record;
+        record.time = Time();
+        CheckInside(start, length);
+        KWItem version;
+        ThrowIfFailed(catalog_->AddVersion(document, name, record, &version, false));
+        EndRecord(start, length);
+    }
+
+    CKWCatalog* const catalog_;
+    CKWStream* const stream_;
+};
+}
+
+ErrCode ReadCatalog(CKWCatalog* catalog, CKWStream* stream) {
+    try {
+        CatalogReader(catalog, stream).Run();
+        return 0;
+    } catch (const CKWLocalException& e) {
+        return e.code;
+    }
+}

@@ -1,0 +1,13 @@
+// Texts of catalog items.
+#pragma once
+#include <cstddef>
+
+#include "../base/kwstring.h"
+#include "../platform/platform.h"
+
+// The longest beginning of `text` made of whole characters that fits in
+// `room` bytes with its NUL.
+CKWString CutToRoom(const char* text, size_t room);
+// A version's display text: its name, "  - ", then the long date and the time
+// of day of `time` in local time.
+CKWString VersionText(const char* name, FileTime time);
