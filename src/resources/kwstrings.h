@@ -81,4 +81,8 @@
     X(40024, "Prints the selected item") \
     X(40025, "Updates the stop-sign tracking status of all items")
 
+/* The Archive Volume Full dialog's text (dialog 127), also printed by kwarc. */
+#define KW_VOLUME_FULL_TITLE "Keepwrite Archive Volume Full"
+#define KW_VOLUME_FULL_TEXT "Keepwrite cannot finish saving because the disk %1 is full. Keepwrite cannot save new revisions of ANY file until you make more disk space available.\n\nTo learn why this is happening and how to make more space available, click More Info."
+
 #endif
