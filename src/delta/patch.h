@@ -12,3 +12,11 @@ enum : uint16_t { PATCH_COPY = 0x6311, PATCH_LITERAL = 0x6322, PATCH_END = 0x6E0
 // return *patchPosition is the patch file's position after the last byte read.
 // Answers a file-layer status, not converted.
 ErrCode ApplyPatch(const char* basePath, const char* resultPath, const char* patchPath, uint32_t* patchPosition);
+
+// The working buffer of one ApplyPatch call: sized from the first operation's
+// length, clamped to 512..32768, halved while the allocation fails. Answers
+// null when not even 512 bytes can be had; *size is set on success.
+typedef void* (*PatchAllocator)(uint32_t size);
+const uint32_t PATCH_BUFFER_MIN = 512;
+const uint32_t PATCH_BUFFER_MAX = 32768;
+void* ObtainPatchBuffer(uint32_t length, PatchAllocator allocate, uint32_t* size);

@@ -1,0 +1,70 @@
+#include "segments.h"
+
+#include <cstdint>
+
+namespace {
+// Positions in the file layer are signed 32-bit; a chain that points beyond
+// them is as broken as one that points past the end of the file.
+const uint32_t MAX_SEGMENT_OFFSET = INT32_MAX - SEGMENT_HEADER_SIZE;
+
+// Stop test of one walk: answers true when `header` at `offset` is the one sought.
+typedef bool (*SegmentTest)(const SegmentHeader& header, uint32_t offset, void* context);
+
+ErrCode WalkChain(const char* archivePath, SegmentTest test, void* context, SegmentHeader* result,
+                  uint32_t* resultOffset) {
+    KWFile file;
+    ErrCode err = FileOpen(archivePath, PERM_READ_WRITE, &file);
+    if (err) return err;
+    SegmentHeader header;
+    uint32_t offset = ARCHIVE_HEADER_SIZE;
+    for (;;) {
+        err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
+        if (!err) err = ReadBytes(file, &header, SEGMENT_HEADER_SIZE);
+        if (err) break;
+        // A short length would make the walk read the same header again and again.
+        if (header.length < SEGMENT_HEADER_SIZE) {
+            err = STATUS_END_OF_FILE;
+            break;
+        }
+        if (test(header, offset, context)) break;
+        if (header.length > MAX_SEGMENT_OFFSET - offset) {
+            err = STATUS_END_OF_FILE;
+            break;
+        }
+        offset += header.length;
+    }
+    ErrCode closeErr = FileClose(file);
+    if (!err) err = closeErr;
+    if (err) return err;
+    *result = header;
+    *resultOffset = offset;
+    return 0;
+}
+
+bool IsNewest(const SegmentHeader& header, uint32_t, void*) { return (header.flags & SEGMENT_NEWEST) != 0; }
+
+bool IsVersion(const SegmentHeader& header, uint32_t, void* context) {
+    int32_t* remaining = static_cast<int32_t*>(context);
+    if (header.flags & SEGMENT_DELETED) return false;
+    if (*remaining == 0) return true;
+    --*remaining;
+    return false;
+}
+
+bool EndsAt(const SegmentHeader& header, uint32_t offset, void* context) {
+    return static_cast<uint64_t>(offset) + header.length == *static_cast<uint32_t*>(context);
+}
+}
+
+ErrCode FindNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset) {
+    return WalkChain(archivePath, IsNewest, nullptr, header, offset);
+}
+
+ErrCode FindVersionSegment(const char* archivePath, int16_t versionIndex, SegmentHeader* header, uint32_t* offset) {
+    int32_t remaining = versionIndex;
+    return WalkChain(archivePath, IsVersion, &remaining, header, offset);
+}
+
+ErrCode FindPreviousSegment(const char* archivePath, uint32_t endOffset, SegmentHeader* header, uint32_t* offset) {
+    return WalkChain(archivePath, EndsAt, &endOffset, header, offset);
+}
