@@ -6,7 +6,7 @@
 
 #include "../base/kwstring.h"
 #include "../platform/registry.h"
-#include "settingspolicy.h"
+#include "../engine/drivepolicy.h"
 
 extern const char* const KW_REGISTRY_PATH;  // below the current user's root
 

@@ -1,4 +1,4 @@
-#include "settingspolicy.h"
+#include "drivepolicy.h"
 
 #include "../platform/platform.h"
 

@@ -1,0 +1,203 @@
+#include "engine.h"
+
+#include "../archive/archivedirectory.h"
+#include "../archive/createjob.h"
+#include "../archive/savejob.h"
+#include "../base/paths.h"
+#include "../delta/filelayer.h"
+
+CKWEngine::CKWEngine(CKWArchiveDirectory& archiveDirectory, CKWCatalog& tree, bool enabled,
+                     const DrivePolicyTable& policy, CKWEngineClock& clock)
+    : archiveDirectory(archiveDirectory),
+      tree(tree),
+      clock(clock),
+      changeDetector(archiveDirectory, policy, clock),
+      enabled(enabled),
+      nextDueTick(clock.TickCount()),
+      lastTick(nextDueTick) {}
+
+CKWEngine::~CKWEngine() {}
+
+int CKWEngine::Step() {
+    // A step must never stop to ask the user for a disk.
+    uint32_t previous = PlatSuppressErrorBoxesFor();
+    if (enabled) {
+        switch (mode) {
+        case ENGINE_SCANNING: ScanStep(); break;
+        case ENGINE_CREATE_JOB: CreateJobStep(); break;
+        case ENGINE_SAVE_JOB: SaveJobStep(); break;
+        }
+    }
+    PlatRestoreErrorBoxes(previous);
+    return ((enabled && mode != ENGINE_SCANNING) || currentItem != KW_NO_ITEM) ? 1 : 0;
+}
+
+void CKWEngine::ScanStep() {
+    jobSteps = 0;
+    uint32_t now = clock.TickCount();
+    bool goOn = now >= nextDueTick || lastTick > now;  // the count wrapped
+    lastTick = now;
+    if (!goOn) return;
+    nextDueTick += ENGINE_SCAN_INTERVAL_MS;
+    if (now > nextDueTick) nextDueTick = now;
+
+    if (spaceThreshold > 0) {
+        int64_t free = FreeSpace();
+        if (free < 0 || free <= spaceThreshold) return;  // the same document waits for space
+    }
+
+    DocumentItem* record = currentItem ? tree.GetDocumentRecord(currentItem) : nullptr;
+    if (!record) {
+        Advance();
+        return;
+    }
+
+    int32_t archive = changeDetector.ArchiveState(currentItem, *record);
+    bool started = false;
+    if (archive == ARCHIVE_MISSING) {
+        // Its versions went with the archive.
+        for (KWItem v = tree.FirstVersion(currentItem); v; v = tree.FirstVersion(currentItem))
+            if (tree.RemoveVersionItem(v) != 0) break;
+        record = tree.GetDocumentRecord(currentItem);
+        if (!record) {
+            Advance();
+            return;
+        }
+        record->archiveName.Clear();
+    }
+    if (archive == ARCHIVE_NONE || archive == ARCHIVE_MISSING) {
+        createJob.reset(archiveDirectory.NewCreateArchiveJob(record->path, record->settings));
+        if (createJob) {
+            mode = ENGINE_CREATE_JOB;
+            started = true;
+        }
+    }
+
+    int32_t document = changeDetector.DocumentState(currentItem, *record, true);
+    switch (document) {
+    case DOC_UNCHANGED:
+    case DOC_CHANGED:
+        if (record->trackingState != TRACKING_NORMAL) tree.SetTrackingState(currentItem, TRACKING_NORMAL);
+        if (document == DOC_CHANGED && archive == ARCHIVE_OK) {
+            saveJob.reset(archiveDirectory.NewSaveJob(record->path, record->archiveName));
+            if (saveJob) {
+                mode = ENGINE_SAVE_JOB;
+                started = true;
+            }
+        }
+        break;
+    case DOC_MISSING:
+        if (record->trackingState != TRACKING_UNREACHABLE) tree.SetTrackingState(currentItem, TRACKING_UNREACHABLE);
+        break;
+    default:
+        break;
+    }
+    if (!started) Advance();
+}
+
+void CKWEngine::CreateJobStep() {
+    ++jobSteps;
+    ErrCode s = createJob->Step();
+    if (s == JOB_CONTINUE) return;
+    if (s != 0) {
+        JobFailed(s);
+        return;
+    }
+    if (DocumentItem* record = tree.GetDocumentRecord(currentItem)) {
+        DocumentItem copy(*record);
+        copy.archiveName = createJob->ArchiveName();
+        tree.ReplaceDocumentRecord(currentItem, copy);
+        VersionItem version;
+        version.time = createJob->VersionTime();
+        KWItem added;
+        tree.AddVersion(currentItem, nullptr, version, &added, true);
+    }
+    EndJob(true);
+    Advance();
+}
+
+void CKWEngine::SaveJobStep() {
+    ++jobSteps;
+    ErrCode s = saveJob->Step();
+    if (s == JOB_CONTINUE) return;
+    if (s == 0) {
+        if (tree.GetDocumentRecord(currentItem)) {
+            VersionItem version;
+            version.time = saveJob->VersionTime();
+            KWItem added = KW_NO_ITEM;
+            if (tree.AddVersion(currentItem, nullptr, version, &added, true) == 0 && added)
+                tree.PruneVersions(currentItem);
+        }
+    } else if (s == JOB_UNCHANGED) {
+        if (DocumentItem* record = tree.GetDocumentRecord(currentItem)) {
+            DocumentItem copy(*record);
+            copy.lastSaved = saveJob->VersionTime();
+            tree.ReplaceDocumentRecord(currentItem, copy);
+        }
+    } else {
+        JobFailed(s);
+        return;
+    }
+    EndJob(true);
+    Advance();
+}
+
+void CKWEngine::EndJob(bool finished) {
+    createJob.reset();
+    saveJob.reset();
+    mode = ENGINE_SCANNING;
+    if (finished) spaceThreshold = 0;
+}
+
+void CKWEngine::JobFailed(ErrCode status) {
+    EndJob(false);
+    if (status == ERR_DISK_FULL || status == STATUS_DISK_FULL) {
+        // Hold all work, and try this same document first once space is back.
+        volumeFull = true;
+        int64_t free = FreeSpace();
+        int64_t raised = spaceThreshold + ENGINE_SPACE_STEP;
+        spaceThreshold = (free == -1 || free < raised) ? raised : free;
+        return;
+    }
+    Advance();
+}
+
+KWItem CKWEngine::FirstDocumentFrom(KWItem category) {
+    for (KWItem c = category; c; c = tree.NextCategory(c))
+        if (KWItem d = tree.FirstDocument(c)) return d;
+    return KW_NO_ITEM;
+}
+
+void CKWEngine::Advance() {
+    if (!currentItem) {
+        changeDetector.BeginPass();
+        currentItem = FirstDocumentFrom(tree.FirstCategory());
+        return;
+    }
+    if (KWItem next = tree.NextDocument(currentItem)) {
+        currentItem = next;
+        return;
+    }
+    KWItem parent = tree.ParentOf(currentItem);
+    currentItem = KW_NO_ITEM;
+    if (parent) currentItem = FirstDocumentFrom(tree.NextCategory(parent));
+}
+
+void CKWEngine::ForgetItem(KWItem item) {
+    if (!item || item != currentItem) return;
+    createJob.reset();
+    saveJob.reset();
+    mode = ENGINE_SCANNING;
+    currentItem = KW_NO_ITEM;
+}
+
+CKWString CKWEngine::ArchiveVolumeRoot() {
+    if (archiveVolumeRoot.IsEmpty()) GetVolumeRoot(archiveDirectory.GetPath(), &archiveVolumeRoot);
+    return archiveVolumeRoot;
+}
+
+int64_t CKWEngine::FreeSpace() {
+    uint64_t free = 0;
+    if (PlatGetFreeSpace(ArchiveVolumeRoot(), &free) != 0) return -1;
+    return free > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(free);
+}

@@ -1,0 +1,70 @@
+// The tracking engine: walks the catalog in passes, one document or one job
+// step per call, stores versions of changed documents and holds all work back
+// while the archive volume is full. No thread, no timer: the idle loop drives it.
+#pragma once
+#include <memory>
+
+#include "../catalog/catalog.h"
+#include "changedetector.h"
+
+class CKWArchiveDirectory;
+class CKWCreateArchiveJob;
+class CKWSaveJob;
+
+enum : int32_t { ENGINE_SCANNING = 0, ENGINE_CREATE_JOB = 1, ENGINE_SAVE_JOB = 2 };
+
+const uint32_t ENGINE_SCAN_INTERVAL_MS = 1;
+const int64_t ENGINE_SPACE_STEP = 2097152;
+
+class CKWEngine {
+public:
+    CKWEngine(CKWArchiveDirectory& archiveDirectory, CKWCatalog& tree, bool enabled, const DrivePolicyTable& policy,
+              CKWEngineClock& clock = SystemClock());
+    virtual ~CKWEngine();
+    CKWEngine(const CKWEngine&) = delete;
+    CKWEngine& operator=(const CKWEngine&) = delete;
+
+    // 1 while more work is pending (a job runs, or a pass is under way).
+    int Step();
+    void SetEnabled(bool on) { enabled = on; }
+    bool IsWorking() const { return enabled && mode != ENGINE_SCANNING; }
+    int32_t GetJobSteps() const { return jobSteps; }
+    bool IsVolumeFull() const { return volumeFull; }
+    void ClearVolumeFull() { volumeFull = false; }
+    void ResetSpaceThreshold() { spaceThreshold = 0; }
+    // Before `item` goes away or its archive changes: abandon the job on it.
+    void ForgetItem(KWItem item);
+
+    CKWChangeDetector& ChangeDetector() { return changeDetector; }
+    int32_t Mode() const { return mode; }
+    KWItem CurrentItem() const { return currentItem; }
+    int64_t SpaceThreshold() const { return spaceThreshold; }
+    // The root of the archive folder's volume, for the Archive Volume Full text.
+    CKWString ArchiveVolumeRoot();
+
+private:
+    void ScanStep();
+    void CreateJobStep();
+    void SaveJobStep();
+    void EndJob(bool finished);
+    void JobFailed(ErrCode status);
+    void Advance();
+    KWItem FirstDocumentFrom(KWItem category);
+    int64_t FreeSpace();
+
+    CKWArchiveDirectory& archiveDirectory;
+    CKWCatalog& tree;
+    CKWEngineClock& clock;
+    CKWChangeDetector changeDetector;
+    bool enabled;
+    int32_t mode = ENGINE_SCANNING;
+    KWItem currentItem = KW_NO_ITEM;
+    std::unique_ptr<CKWCreateArchiveJob> createJob;
+    std::unique_ptr<CKWSaveJob> saveJob;
+    uint32_t nextDueTick;
+    uint32_t lastTick;
+    int32_t jobSteps = 0;
+    int64_t spaceThreshold = 0;
+    bool volumeFull = false;
+    CKWString archiveVolumeRoot;
+};

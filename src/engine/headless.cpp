@@ -1,0 +1,18 @@
+#include "headless.h"
+
+#include "../base/strings.h"
+
+CKWHeadlessTracker::CKWHeadlessTracker(const char* archivePath, const DrivePolicyTable& policy,
+                                       CKWEngineClock& clock)
+    : catalog(&tree, &icons, &types), engine(archiveDirectory, catalog, true, policy, clock) {
+    archiveDirectory.SetPath(archivePath);
+    catalog.SetArchiveDirectory(&archiveDirectory);
+    catalog.SetCatalogFileName(KWLoadString(9));
+    catalog.SetStateIcons(CKWFixedIcons::DEFAULT_ICON, CKWFixedIcons::NO_ICON);
+    catalog.SetOwner(this);
+}
+
+CKWHeadlessTracker::~CKWHeadlessTracker() {
+    engine.SetEnabled(false);
+    catalog.SetOwner(nullptr);
+}

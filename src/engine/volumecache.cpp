@@ -1,0 +1,84 @@
+#include "volumecache.h"
+
+#include <new>
+
+#include "../base/paths.h"
+
+CKWEngineClock& SystemClock() {
+    static CKWEngineClock clock;
+    return clock;
+}
+
+int32_t SecondsBetween(FileTime a, FileTime b) {
+    int64_t d = static_cast<int64_t>(a) / 10000000 - static_cast<int64_t>(b) / 10000000;
+    if (d > 2147483647) return 2147483647;
+    if (d < -2147483647) return -2147483647;
+    return static_cast<int32_t>(d);
+}
+
+CKWVolumeCache::~CKWVolumeCache() { delete[] entries; }
+
+VolumeEntry* CKWVolumeCache::Find(const CKWString& root) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (entries[i].root == root) return &entries[i];
+    return nullptr;
+}
+
+VolumeEntry* CKWVolumeCache::Add(const CKWString& root, uint32_t driveTypeHint) {
+    if (count == capacity) {
+        uint32_t grown = capacity ? capacity * 2 : 10;
+        VolumeEntry* bigger = new (std::nothrow) VolumeEntry[grown];
+        if (!bigger) return nullptr;
+        for (uint32_t i = 0; i < count; ++i) bigger[i] = static_cast<VolumeEntry&&>(entries[i]);
+        delete[] entries;
+        entries = bigger;
+        capacity = grown;
+    }
+    VolumeEntry& e = entries[count];
+    e = VolumeEntry();
+    e.root = root;
+    e.driveType = driveTypeHint ? static_cast<int32_t>(driveTypeHint) : PlatGetDriveType(root);
+    policy.GetDrivePolicy(e.driveType, &e.reachableInterval, &e.unreachableInterval);
+    ++count;
+    return &e;
+}
+
+int32_t CKWVolumeCache::VolumeTest(const char* documentPath, uint32_t driveTypeHint, bool usePassResult) {
+    CKWString root;
+    GetVolumeRoot(documentPath, &root);
+    VolumeEntry* e = Find(root);
+    bool isNew = false;
+    if (!e) {
+        e = Add(root, driveTypeHint);
+        if (!e) return VOLUME_NEW;
+        isNew = true;
+    }
+    if (usePassResult && e->testedThisPass) return e->state;
+
+    FileTime now = clock.CurrentTime();
+    bool due = isNew;
+    if (!due) {
+        int32_t d = SecondsBetween(now, e->lastTestTime);
+        int32_t interval = e->lastError ? e->unreachableInterval : e->reachableInterval;
+        due = d < 0 || d >= interval;
+    }
+    if (due) {
+        e->lastTestTime = now;
+        uint32_t attributes;
+        ErrCode err = PlatGetAttributes(e->root, &attributes);
+        e->lastError = err;
+        e->state = err ? VOLUME_UNREACHABLE : VOLUME_TESTED;
+    } else if (e->state == VOLUME_TESTED) {
+        e->state = VOLUME_TRUSTED;
+    }
+    e->testedThisPass = true;
+    return e->state;
+}
+
+void CKWVolumeCache::BeginPass() {
+    for (uint32_t i = 0; i < count; ++i) entries[i].testedThisPass = false;
+}
+
+void CKWVolumeCache::ForgetTestTimes() {
+    for (uint32_t i = 0; i < count; ++i) entries[i].lastTestTime = 0;
+}

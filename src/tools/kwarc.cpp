@@ -1,0 +1,77 @@
+#include "kwarc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+struct CommandEntry {
+    const char* name;
+    KWCommand run;
+    const char* usage;
+};
+
+const CommandEntry kCommands[] = {
+    {"store", CmdStore, "store ARCHIVE_DIR DOCUMENT [ARCHIVE_NAME]"},
+    {"list", CmdList, "list ARCHIVE"},
+    {"extract", CmdExtract, "extract ARCHIVE INDEX OUTPUT"},
+    {"info", CmdInfo, "info ARCHIVE"},
+    {"verify", CmdVerify, "verify ARCHIVE"},
+    {"delete", CmdDelete, "delete ARCHIVE INDEX"},
+    {"track", CmdTrack, "track ARCHIVE_DIR PATH..."},
+    {"scan", CmdScan, "scan ARCHIVE_DIR [--watch]"},
+    {"catalog", CmdCatalog, "catalog ARCHIVE_DIR"},
+    {"untrack", CmdUntrack, "untrack ARCHIVE_DIR PATH --yes"},
+};
+}
+
+int Usage() {
+    fprintf(stderr, "usage:\n");
+    for (const CommandEntry& c : kCommands) fprintf(stderr, "  kwarc %s\n", c.usage);
+    return 2;
+}
+
+int Fail(const char* file, ErrCode error) { return FailText(file, PlatErrorText(error)); }
+
+int FailText(const char* file, const std::string& cause) {
+    fprintf(stderr, "kwarc: %s: %s\n", file, cause.c_str());
+    return 1;
+}
+
+long ParseIndex(const char* text) {
+    if (!text || !*text || strlen(text) > 6) return -1;
+    for (const char* p = text; *p; ++p)
+        if (*p < '0' || *p > '9') return -1;
+    return strtol(text, nullptr, 10);
+}
+
+std::string IsoTime(FileTime time) {
+    int64_t secs = static_cast<int64_t>(time / 10000000ULL) - 11644473600LL;
+    int64_t days = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
+    int64_t rest = secs - days * 86400;
+    // Days since 1970-01-01 to a civil date.
+    int64_t z = days + 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t y = yoe + era * 400;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2) ++y;
+    char buf[128];
+    snprintf(buf, sizeof buf, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(y),
+             static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(rest / 3600),
+             static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+    return buf;
+}
+
+int main(int argc, char** argv) {
+    PlatSuppressErrorBoxes();
+    if (argc < 2) return Usage();
+    for (const CommandEntry& c : kCommands)
+        if (strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+    fprintf(stderr, "kwarc: unknown command \"%s\"\n", argv[1]);
+    return Usage();
+}

@@ -1,0 +1,28 @@
+// kwarc: the archive store and the tracking engine from the command line.
+#pragma once
+#include <string>
+
+#include "../base/errcode.h"
+
+// A command's arguments after its name; answers the process exit code.
+typedef int (*KWCommand)(int argc, char** argv);
+
+int CmdStore(int argc, char** argv);
+int CmdList(int argc, char** argv);
+int CmdExtract(int argc, char** argv);
+int CmdInfo(int argc, char** argv);
+int CmdVerify(int argc, char** argv);
+int CmdDelete(int argc, char** argv);
+int CmdTrack(int argc, char** argv);
+int CmdScan(int argc, char** argv);
+int CmdCatalog(int argc, char** argv);
+int CmdUntrack(int argc, char** argv);
+
+// One line on stderr naming the file and the cause; answers the exit code 1.
+int Fail(const char* file, ErrCode error);
+int FailText(const char* file, const std::string& cause);
+int Usage();
+// Whole non-negative number, or -1.
+long ParseIndex(const char* text);
+// UTC, ISO 8601 with seconds ("2026-12-18T08:13:00Z").
+std::string IsoTime(FileTime time);

@@ -1,0 +1,112 @@
+// The archive commands: store, list, extract, info, delete.
+#include <cstdio>
+#include <vector>
+
+#include "../archive/archivedirectory.h"
+#include "../archive/archivefile.h"
+#include "../archive/createjob.h"
+#include "../archive/extract.h"
+#include "../archive/savejob.h"
+#include "../base/paths.h"
+#include "chain.h"
+#include "kwarc.h"
+
+namespace {
+const ItemSettings kDefaultSettings = {0, 0, 50, 0, 0, 0};
+
+template <class Job>
+ErrCode RunJob(Job& job) {
+    ErrCode s;
+    while ((s = job.Step()) == JOB_CONTINUE) {
+    }
+    return s;
+}
+
+int CreateArchive(CKWArchiveDirectory& directory, const char* document) {
+    ErrCode err = directory.Create();
+    if (err) return err == -1 ? FailText(directory.GetPath(), "is not a folder") : Fail(directory.GetPath(), err);
+    CKWCreateArchiveJob job(directory.GetPath(), document, kDefaultSettings);
+    err = RunJob(job);
+    if (err) return Fail(document, err);
+    printf("%s\n", job.ArchiveName().Get());
+    return 0;
+}
+
+int StoreVersion(CKWArchiveDirectory& directory, const char* document, const char* archiveName) {
+    CKWString archivePath;
+    ErrCode err = directory.ArchivePath(archiveName, &archivePath);
+    if (err) return Fail(archiveName, err);
+    if (ErrCode missing = directory.ArchiveExists(archiveName)) return Fail(archivePath, missing);
+    CKWSaveJob job(archivePath, document, directory.GetPath());
+    err = RunJob(job);
+    if (err == JOB_UNCHANGED) {
+        printf("unchanged\n");
+        return 0;
+    }
+    // The failing file is the document unless the archive itself is broken.
+    if (err) return Fail(err == ERR_HANDLE_EOF ? archivePath.Get() : document, err);
+    printf("stored\n");
+    return 0;
+}
+}
+
+int CmdStore(int argc, char** argv) {
+    if (argc != 2 && argc != 3) return Usage();
+    CKWArchiveDirectory directory;
+    directory.SetPath(argv[0]);
+    return argc == 2 ? CreateArchive(directory, argv[1]) : StoreVersion(directory, argv[1], argv[2]);
+}
+
+int CmdList(int argc, char** argv) {
+    if (argc != 1) return Usage();
+    for (int16_t index = 0;; ++index) {
+        SegmentHeader header;
+        uint32_t offset;
+        ErrCode err = FindVersionSegment(argv[0], index, &header, &offset);
+        if (err) return Fail(argv[0], StatusToSystemError(err));
+        printf("%d %s %s\n", index, GetVersionFileName(header).Get(), IsoTime(header.lastWriteTime).c_str());
+        if (header.flags & SEGMENT_NEWEST) return 0;
+        if (index == INT16_MAX) return FailText(argv[0], "has more versions than can be addressed");
+    }
+}
+
+int CmdExtract(int argc, char** argv) {
+    if (argc != 3) return Usage();
+    long index = ParseIndex(argv[1]);
+    if (index < 0 || index > INT16_MAX) return FailText(argv[1], "is not a version index");
+    if (ClassifyPath(argv[2]) != PATH_MISSING) return Fail(argv[2], ERR_FILE_EXISTS);
+    ErrCode err = ExtractArchiveVersion(argv[0], static_cast<int16_t>(index), argv[2]);
+    return err ? Fail(argv[0], err) : 0;
+}
+
+int CmdInfo(int argc, char** argv) {
+    if (argc != 1) return Usage();
+    CKWString documentPath;
+    ItemSettings s;
+    ErrCode err = ReadDocumentPath(argv[0], &documentPath);
+    if (!err) err = ReadSettings(argv[0], &s);
+    if (err) return Fail(argv[0], err);
+    printf("document: %s\n", documentPath.Get());
+    printf("settings: trigger %s, maximum %d, interval %dd %dh %dm\n", s.saveTrigger ? "closed" : "saved",
+           s.maxVersions, s.intervalDays, s.intervalHours, s.intervalMinutes);
+    std::vector<ChainSegment> chain;
+    std::string problem;
+    bool whole = ReadChain(argv[0], &chain, &problem);
+    for (const ChainSegment& c : chain) {
+        printf("segment at %lu: length %lu, flags %lu (%s), name \"%s\", written %s, created %s\n",
+               static_cast<unsigned long>(c.offset), static_cast<unsigned long>(c.header.length),
+               static_cast<unsigned long>(c.header.flags), FlagText(c.header.flags).c_str(),
+               GetVersionFileName(c.header).Get(), IsoTime(c.header.lastWriteTime).c_str(),
+               IsoTime(c.header.creationTime).c_str());
+    }
+    return whole ? 0 : FailText(argv[0], problem);
+}
+
+int CmdDelete(int argc, char** argv) {
+    if (argc != 2) return Usage();
+    long index = ParseIndex(argv[1]);
+    if (index < 0 || index > INT16_MAX) return FailText(argv[1], "is not a version index");
+    ErrCode err = MarkSegmentDeleted(argv[0], static_cast<int16_t>(index));
+    if (err == KW_FAILED) return FailText(argv[0], "the newest version cannot be deleted");
+    return err ? Fail(argv[0], StatusToSystemError(err)) : 0;
+}

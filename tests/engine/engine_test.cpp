@@ -1,0 +1,217 @@
+#include "base/paths.h"
+#include "enginefixture.h"
+
+namespace {
+const FileTime T0 = 133000000000000000ULL;
+}
+
+TEST_F(EngineTest, EmptyCatalogHasNoWork) {
+    EXPECT_EQ(0, Engine().Step());
+    EXPECT_EQ(0, Engine().Step());
+    EXPECT_EQ(KW_NO_ITEM, Engine().CurrentItem());
+}
+
+TEST_F(EngineTest, FirstPassStoresFirstVersionWithDocumentTime) {
+    KWItem doc = Track("Report.txt", "first draft", T0);
+    Catalog().SetChanged(false);
+    RunPass();
+    EXPECT_FALSE(Record(doc).archiveName.IsEmpty());
+    EXPECT_EQ(0, Catalog().ArchiveDirectory()->ArchiveExists(Record(doc).archiveName));
+    ASSERT_EQ(1, VersionCount(doc));
+    EXPECT_EQ(T0, Catalog().GetVersionRecord(Catalog().FirstVersion(doc))->time);
+    EXPECT_EQ(T0, Record(doc).lastSaved);
+    EXPECT_TRUE(Catalog().IsChanged());
+    EXPECT_TRUE(StrayFiles().empty());
+}
+
+TEST_F(EngineTest, SavedChangeStoresVersionAndUnchangedContentOnlyMovesLastSaved) {
+    KWItem doc = Track("a.txt", "one", T0);
+    RunPass();
+    Save("a.txt", "two", T0 + kMinute);
+    RunPass();
+    ASSERT_EQ(2, VersionCount(doc));
+    EXPECT_EQ(T0 + kMinute, Record(doc).lastSaved);
+
+    Save("a.txt", "two", T0 + 2 * kMinute);  // touched, not changed
+    RunPass();
+    EXPECT_EQ(2, VersionCount(doc));
+    EXPECT_EQ(T0 + 2 * kMinute, Record(doc).lastSaved);
+
+    CKWString rebuilt = (dir / "old.txt").c_str();
+    ASSERT_EQ(0, Catalog().ArchiveDirectory()->ExtractVersion(Record(doc).archiveName, 0, rebuilt));
+    EXPECT_EQ("one", ReadWholeFile(rebuilt.Get()));
+}
+
+TEST_F(EngineTest, MinimumIntervalCountsFromStoredVersion) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    DocumentItem changed = Record(doc);
+    changed.settings.intervalMinutes = 1;
+    Catalog().ReplaceDocumentRecord(doc, changed);
+
+    struct Case { FileTime written; int versions; };
+    const Case cases[] = {
+        {T0 + 30 * kSecond, 1},   // within the minute: waits
+        {T0 + 2 * kMinute, 2},    // past it: stored
+        {T0 + 30 * kSecond, 3},   // time went back: stored at once
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        Save("a.txt", "v" + std::to_string(n += 2), c.written);
+        RunPass();
+        EXPECT_EQ(c.versions, VersionCount(doc));
+    }
+}
+
+TEST_F(EngineTest, ClosedTriggerWaitsWhileAnotherProgramHoldsTheDocument) {
+    KWItem doc = Track("Sheet.XLS", "cells", T0);
+    EXPECT_EQ(1, Record(doc).settings.saveTrigger);
+    RunPass();
+    ASSERT_EQ(1, VersionCount(doc));
+
+    Save("Sheet.XLS", "more cells", T0 + kMinute);
+    PlatFile held;
+    ASSERT_EQ(0, PlatOpenFile(DocPath("Sheet.XLS").c_str(), PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE,
+                              PLAT_OPEN_EXISTING, &held));
+    RunPass();
+    EXPECT_EQ(1, VersionCount(doc));
+    PlatCloseFile(held);
+    RunPass();
+    EXPECT_EQ(2, VersionCount(doc));
+}
+
+TEST_F(EngineTest, MissingArchiveStartsAfreshWithCurrentContent) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    Save("a.txt", "v2", T0 + kMinute);
+    RunPass();
+    ASSERT_EQ(2, VersionCount(doc));
+    CKWString archivePath = archive.c_str();
+    AppendPathComponent(&archivePath, Record(doc).archiveName);
+    ASSERT_EQ(0, PlatDeleteFile(archivePath));
+
+    RunPass();
+    ASSERT_EQ(1, VersionCount(doc));
+    EXPECT_EQ(0, Catalog().ArchiveDirectory()->ArchiveExists(Record(doc).archiveName));
+}
+
+TEST_F(EngineTest, UnreachableDocumentIsMarkedAndRecovers) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    ASSERT_EQ(0, PlatDeleteFile(DocPath("a.txt").c_str()));
+    RunPass();
+    EXPECT_EQ(TRACKING_UNREACHABLE, Record(doc).trackingState);
+    Save("a.txt", "v1", T0);
+    RunPass();
+    EXPECT_EQ(TRACKING_NORMAL, Record(doc).trackingState);
+    EXPECT_EQ(1, VersionCount(doc));
+}
+
+TEST_F(EngineTest, PruningKeepsTheMaximumNewestVersions) {
+    KWItem doc = Track("a.txt", "v0", T0);
+    DocumentItem limited = Record(doc);
+    limited.settings.maxVersions = 3;
+    Catalog().ReplaceDocumentRecord(doc, limited);
+    for (int i = 1; i <= 5; ++i) {
+        RunPass();
+        Save("a.txt", "v" + std::to_string(i), T0 + i * kMinute);
+    }
+    RunPass();
+    ASSERT_EQ(3, VersionCount(doc));
+    EXPECT_EQ(T0 + 3 * kMinute, Catalog().GetVersionRecord(Catalog().FirstVersion(doc))->time);
+    CKWString rebuilt = (dir / "oldest.txt").c_str();
+    ASSERT_EQ(0, Catalog().ArchiveDirectory()->ExtractVersion(Record(doc).archiveName, 0, rebuilt));
+    EXPECT_EQ("v3", ReadWholeFile(rebuilt.Get()));
+}
+
+TEST_F(EngineTest, PassVisitsDocumentsInTreeOrderThenRests) {
+    KWItem b = Track("b.txt", "b", T0);
+    KWItem a = Track("a.doc", "a", T0);
+    KWItem c = Track("c.txt", "c", T0);
+    RunPass();  // stores all three
+    std::vector<KWItem> seen;
+    ++clock.tick;
+    while (Engine().Step()) {
+        if (seen.empty() || seen.back() != Engine().CurrentItem()) seen.push_back(Engine().CurrentItem());
+        ++clock.tick;
+    }
+    // Categories sort by extension: .doc before .txt; documents by name.
+    std::vector<KWItem> expected = {a, b, c};
+    EXPECT_EQ(expected, seen);
+    EXPECT_EQ(KW_NO_ITEM, Engine().CurrentItem());
+}
+
+TEST_F(EngineTest, ScanningIsPacedByTheTickAndGoesOnWhenItWraps) {
+    Track("a.txt", "a", T0);
+    Track("b.txt", "b", T0);
+    RunPass();
+    clock.tick = 0xFFFFFFF0u;
+    EXPECT_EQ(1, Engine().Step());  // begins a pass
+    KWItem first = Engine().CurrentItem();
+    EXPECT_EQ(1, Engine().Step());  // same tick, but the step before moved the due tick past it
+    EXPECT_EQ(first, Engine().CurrentItem());
+    clock.tick = 5;  // wrapped
+    Engine().Step();
+    EXPECT_NE(first, Engine().CurrentItem());
+}
+
+TEST_F(EngineTest, FullVolumeHoldsWorkUntilRefreshThenRetriesSameDocument) {
+    KWItem doc = Track("a.txt", std::string(100000, 'x'), T0);
+    PlatArmFault(PLAT_FAULT_WRITE, 2, ERR_DISK_FULL);
+    RunPass();
+    EXPECT_TRUE(Engine().IsVolumeFull());
+    EXPECT_GT(Engine().SpaceThreshold(), 0);
+    EXPECT_EQ(doc, Engine().CurrentItem());
+    EXPECT_EQ(0, VersionCount(doc));
+    EXPECT_TRUE(StrayFiles().empty());
+    Engine().ClearVolumeFull();
+
+    for (int i = 0; i < 10; ++i) {
+        ++clock.tick;
+        Engine().Step();
+    }
+    EXPECT_EQ(0, VersionCount(doc));  // held back
+
+    Engine().ResetSpaceThreshold();
+    Engine().ChangeDetector().ForgetTestTimes();
+    RunPass();
+    EXPECT_EQ(1, VersionCount(doc));
+    EXPECT_FALSE(Engine().IsVolumeFull());
+}
+
+TEST_F(EngineTest, DeletingTheDocumentDuringAStoreAbandonsTheJob) {
+    KWItem doc = Track("a.txt", std::string(200000, 'a'), T0);
+    RunPass();
+    Save("a.txt", std::string(200000, 'b'), T0 + kMinute);
+    CKWString archiveName = Record(doc).archiveName;
+    CKWString archivePath = archive.c_str();
+    AppendPathComponent(&archivePath, archiveName);
+    std::string before = ReadWholeFile(archivePath.Get());
+
+    ++clock.tick;
+    Engine().Step();
+    ASSERT_EQ(ENGINE_SAVE_JOB, Engine().Mode());
+    for (int i = 0; i < 3; ++i) Engine().Step();
+
+    // The file goes away under the job: it fails and the archive stays.
+    ASSERT_EQ(0, PlatDeleteFile(DocPath("a.txt").c_str()));
+    RunPass();
+    EXPECT_EQ(before, ReadWholeFile(archivePath.Get()));
+    EXPECT_TRUE(StrayFiles().empty());
+
+    // The user deletes the item during a store: the job is dropped, then the archive.
+    Save("a.txt", std::string(200000, 'c'), T0 + 2 * kMinute);
+    ++clock.tick;
+    Engine().Step();
+    while (Engine().Mode() != ENGINE_SAVE_JOB) {
+        ++clock.tick;
+        ASSERT_TRUE(Engine().Step());
+    }
+    Engine().Step();
+    ASSERT_EQ(0, Catalog().DeleteDocument(doc));
+    EXPECT_EQ(ENGINE_SCANNING, Engine().Mode());
+    EXPECT_EQ(KW_NO_ITEM, Engine().CurrentItem());
+    EXPECT_TRUE(StrayFiles().empty());
+    EXPECT_NE(0, Catalog().ArchiveDirectory()->ArchiveExists(archiveName));
+}
