@@ -134,3 +134,8 @@ ErrCode PlatTestExclusive(const char* path);
 // The mount point that holds `path` (POSIX); ERR_NOT_SUPPORTED where volumes
 // are named by the path's own root (Win32).
 ErrCode PlatGetMountRoot(const char* path, std::string* root);
+
+// Switches the system's boxes about missing disks and files off for a while;
+// answers what to hand back to PlatRestoreErrorBoxes.
+uint32_t PlatSuppressErrorBoxesFor();
+void PlatRestoreErrorBoxes(uint32_t previous);

@@ -32,6 +32,13 @@ struct timespec FromFileTime(FileTime t) {
 }
 
 int Fd(PlatFile f) { return static_cast<int>(f); }
+
+// A read on a file opened only for writing (or the reverse) is "access
+// denied" on Win32; POSIX says "bad descriptor" for an fd that is open.
+ErrCode TransferError(int e, int fd) {
+    if (e == EBADF && fcntl(fd, F_GETFD) != -1) return ERR_ACCESS_DENIED;
+    return ErrnoToWin32(e);
+}
 }
 
 ErrCode PlatOpenFile(const char* path, int access, int share, int disposition, PlatFile* out) {
@@ -85,7 +92,7 @@ ErrCode PlatReadFile(PlatFile f, void* buffer, uint32_t count, uint32_t* done) {
         if (n < 0) {
             if (errno == EINTR) continue;
             *done = total;
-            return ErrnoToWin32(errno);
+            return TransferError(errno, Fd(f));
         }
         if (n == 0) break;
         total += static_cast<uint32_t>(n);
@@ -104,7 +111,7 @@ ErrCode PlatWriteFile(PlatFile f, const void* buffer, uint32_t count, uint32_t* 
         if (n < 0) {
             if (errno == EINTR) continue;
             *done = total;
-            return ErrnoToWin32(errno);
+            return TransferError(errno, Fd(f));
         }
         total += static_cast<uint32_t>(n);
     }

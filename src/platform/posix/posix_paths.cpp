@@ -115,6 +115,7 @@ ErrCode PlatMoveFile(const char* from, const char* to) {
 
 ErrCode PlatReplaceAtomic(const char* from, const char* to) {
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+    if (ErrCode held = RefuseIfHeld(from)) return held;
     int fd = open(from, O_RDWR | O_CLOEXEC);
     if (fd < 0) return ErrnoToWin32ForPath(errno, from);
     int synced = fsync(fd);

@@ -52,3 +52,7 @@ ErrCode PlatGetMountRoot(const char* path, std::string* root) {
     *root = p;
     return 0;
 }
+
+// POSIX never asks the user about a missing disk.
+uint32_t PlatSuppressErrorBoxesFor() { return 0; }
+void PlatRestoreErrorBoxes(uint32_t) {}

@@ -118,7 +118,16 @@ ErrCode PlatReplaceAtomic(const char* from, const char* to) {
     ErrCode err = flushed ? 0 : Last();
     CloseHandle(h);
     if (err) return err;
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : Last();
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    err = Last();
+    // A target that another opener holds answers "access denied"; name it as
+    // the sharing violation it is, as every other file operation does.
+    if (err == ERROR_ACCESS_DENIED) {
+        HANDLE t = CreateFileA(to, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (t != INVALID_HANDLE_VALUE) CloseHandle(t);
+        else if (GetLastError() == ERROR_SHARING_VIOLATION) err = ERR_SHARING_VIOLATION;
+    }
+    return err;
 }
 
 ErrCode PlatCreateDirectory(const char* path) { return CreateDirectoryA(path, nullptr) ? 0 : Last(); }
@@ -269,3 +278,9 @@ ErrCode PlatTestExclusive(const char* path) {
 }
 
 ErrCode PlatGetMountRoot(const char*, std::string*) { return ERR_NOT_SUPPORTED; }
+
+uint32_t PlatSuppressErrorBoxesFor() {
+    return SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+void PlatRestoreErrorBoxes(uint32_t previous) { SetErrorMode(previous); }
