@@ -18,8 +18,8 @@ enum : int32_t {
 
 class CKWChangeDetector {
 public:
-    CKWChangeDetector(CKWArchiveDirectory& archiveDirectory, const DrivePolicyTable& policy, CKWEngineClock& clock)
-        : archiveDirectory(archiveDirectory), volumeCache(policy, clock) {}
+    CKWChangeDetector(CKWArchiveDirectory& archiveDirectory, const DrivePolicyTable& policy, CKWEngineSystem& host)
+        : archiveDirectory(archiveDirectory), volumeCache(policy, host) {}
     virtual ~CKWChangeDetector() {}
 
     int32_t ArchiveState(KWItem item, const DocumentItem& record);

@@ -7,13 +7,13 @@
 #include "../delta/filelayer.h"
 
 CKWEngine::CKWEngine(CKWArchiveDirectory& archiveDirectory, CKWCatalog& tree, bool enabled,
-                     const DrivePolicyTable& policy, CKWEngineClock& clock)
+                     const DrivePolicyTable& policy, CKWEngineSystem& host)
     : archiveDirectory(archiveDirectory),
       tree(tree),
-      clock(clock),
-      changeDetector(archiveDirectory, policy, clock),
+      host(host),
+      changeDetector(archiveDirectory, policy, host),
       enabled(enabled),
-      nextDueTick(clock.TickCount()),
+      nextDueTick(host.TickCount()),
       lastTick(nextDueTick) {}
 
 CKWEngine::~CKWEngine() {}
@@ -34,7 +34,7 @@ int CKWEngine::Step() {
 
 void CKWEngine::ScanStep() {
     jobSteps = 0;
-    uint32_t now = clock.TickCount();
+    uint32_t now = host.TickCount();
     bool goOn = now >= nextDueTick || lastTick > now;  // the count wrapped
     lastTick = now;
     if (!goOn) return;
@@ -198,6 +198,6 @@ CKWString CKWEngine::ArchiveVolumeRoot() {
 
 int64_t CKWEngine::FreeSpace() {
     uint64_t free = 0;
-    if (PlatGetFreeSpace(ArchiveVolumeRoot(), &free) != 0) return -1;
+    if (host.FreeSpace(ArchiveVolumeRoot(), &free) != 0) return -1;
     return free > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(free);
 }

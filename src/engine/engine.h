@@ -19,7 +19,7 @@ const int64_t ENGINE_SPACE_STEP = 2097152;
 class CKWEngine {
 public:
     CKWEngine(CKWArchiveDirectory& archiveDirectory, CKWCatalog& tree, bool enabled, const DrivePolicyTable& policy,
-              CKWEngineClock& clock = SystemClock());
+              CKWEngineSystem& host = RealSystem());
     virtual ~CKWEngine();
     CKWEngine(const CKWEngine&) = delete;
     CKWEngine& operator=(const CKWEngine&) = delete;
@@ -54,7 +54,7 @@ private:
 
     CKWArchiveDirectory& archiveDirectory;
     CKWCatalog& tree;
-    CKWEngineClock& clock;
+    CKWEngineSystem& host;
     CKWChangeDetector changeDetector;
     bool enabled;
     int32_t mode = ENGINE_SCANNING;

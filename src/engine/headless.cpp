@@ -3,8 +3,8 @@
 #include "../base/strings.h"
 
 CKWHeadlessTracker::CKWHeadlessTracker(const char* archivePath, const DrivePolicyTable& policy,
-                                       CKWEngineClock& clock)
-    : catalog(&tree, &icons, &types), engine(archiveDirectory, catalog, true, policy, clock) {
+                                       CKWEngineSystem& host)
+    : catalog(&tree, &icons, &types), engine(archiveDirectory, catalog, true, policy, host) {
     archiveDirectory.SetPath(archivePath);
     catalog.SetArchiveDirectory(&archiveDirectory);
     catalog.SetCatalogFileName(KWLoadString(9));

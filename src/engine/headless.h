@@ -7,7 +7,7 @@
 
 class CKWHeadlessTracker : public CKWCatalogOwner {
 public:
-    CKWHeadlessTracker(const char* archivePath, const DrivePolicyTable& policy, CKWEngineClock& clock = SystemClock());
+    CKWHeadlessTracker(const char* archivePath, const DrivePolicyTable& policy, CKWEngineSystem& host = RealSystem());
     ~CKWHeadlessTracker() override;
 
     CKWArchiveDirectory& ArchiveDirectory() { return archiveDirectory; }

@@ -4,9 +4,9 @@
 
 #include "../base/paths.h"
 
-CKWEngineClock& SystemClock() {
-    static CKWEngineClock clock;
-    return clock;
+CKWEngineSystem& RealSystem() {
+    static CKWEngineSystem system;
+    return system;
 }
 
 int32_t SecondsBetween(FileTime a, FileTime b) {
@@ -55,7 +55,7 @@ int32_t CKWVolumeCache::VolumeTest(const char* documentPath, uint32_t driveTypeH
     }
     if (usePassResult && e->testedThisPass) return e->state;
 
-    FileTime now = clock.CurrentTime();
+    FileTime now = host.CurrentTime();
     bool due = isNew;
     if (!due) {
         int32_t d = SecondsBetween(now, e->lastTestTime);

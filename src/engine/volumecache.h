@@ -5,7 +5,7 @@
 
 #include "../base/kwstring.h"
 #include "drivepolicy.h"
-#include "clock.h"
+#include "system.h"
 
 enum : int32_t { VOLUME_TESTED = 0, VOLUME_TRUSTED = 1, VOLUME_UNREACHABLE = 2, VOLUME_NEW = 3 };
 
@@ -25,7 +25,7 @@ int32_t SecondsBetween(FileTime a, FileTime b);
 
 class CKWVolumeCache {
 public:
-    CKWVolumeCache(const DrivePolicyTable& policy, CKWEngineClock& clock) : policy(policy), clock(clock) {}
+    CKWVolumeCache(const DrivePolicyTable& policy, CKWEngineSystem& host) : policy(policy), host(host) {}
     virtual ~CKWVolumeCache();
     CKWVolumeCache(const CKWVolumeCache&) = delete;
     CKWVolumeCache& operator=(const CKWVolumeCache&) = delete;
@@ -42,7 +42,7 @@ private:
     VolumeEntry* Add(const CKWString& root, uint32_t driveTypeHint);
 
     const DrivePolicyTable& policy;
-    CKWEngineClock& clock;
+    CKWEngineSystem& host;
     VolumeEntry* entries = nullptr;
     uint32_t count = 0;
     uint32_t capacity = 0;

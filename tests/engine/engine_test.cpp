@@ -143,23 +143,29 @@ TEST_F(EngineTest, PassVisitsDocumentsInTreeOrderThenRests) {
 }
 
 TEST_F(EngineTest, ScanningIsPacedByTheTickAndGoesOnWhenItWraps) {
-    Track("a.txt", "a", T0);
-    Track("b.txt", "b", T0);
+    KWItem a = Track("a.txt", "a", T0);
+    KWItem b = Track("b.txt", "b", T0);
     RunPass();
     clock.tick = 0xFFFFFFF0u;
     EXPECT_EQ(1, Engine().Step());  // begins a pass
-    KWItem first = Engine().CurrentItem();
-    EXPECT_EQ(1, Engine().Step());  // same tick, but the step before moved the due tick past it
-    EXPECT_EQ(first, Engine().CurrentItem());
-    clock.tick = 5;  // wrapped
-    Engine().Step();
-    EXPECT_NE(first, Engine().CurrentItem());
+    EXPECT_EQ(a, Engine().CurrentItem());
+    EXPECT_EQ(1, Engine().Step());  // at most two working steps per tick value
+    EXPECT_EQ(b, Engine().CurrentItem());
+    EXPECT_EQ(1, Engine().Step());
+    EXPECT_EQ(b, Engine().CurrentItem());
+    clock.tick = 5;  // wrapped: goes on at once
+    EXPECT_EQ(0, Engine().Step());
+    EXPECT_EQ(KW_NO_ITEM, Engine().CurrentItem());
 }
 
 TEST_F(EngineTest, FullVolumeHoldsWorkUntilRefreshThenRetriesSameDocument) {
     KWItem doc = Track("a.txt", std::string(100000, 'x'), T0);
+    clock.freeBytes_ = 1000;
     PlatArmFault(PLAT_FAULT_WRITE, 2, ERR_DISK_FULL);
-    RunPass();
+    for (int i = 0; i < 20 && !Engine().IsVolumeFull(); ++i) {
+        ++clock.tick;
+        Engine().Step();
+    }
     EXPECT_TRUE(Engine().IsVolumeFull());
     EXPECT_GT(Engine().SpaceThreshold(), 0);
     EXPECT_EQ(doc, Engine().CurrentItem());
@@ -167,11 +173,14 @@ TEST_F(EngineTest, FullVolumeHoldsWorkUntilRefreshThenRetriesSameDocument) {
     EXPECT_TRUE(StrayFiles().empty());
     Engine().ClearVolumeFull();
 
+    EXPECT_EQ(ENGINE_SPACE_STEP, Engine().SpaceThreshold());
+    clock.freeBytes_ = ENGINE_SPACE_STEP;  // not more than the threshold yet
     for (int i = 0; i < 10; ++i) {
         ++clock.tick;
         Engine().Step();
     }
     EXPECT_EQ(0, VersionCount(doc));  // held back
+    EXPECT_EQ(doc, Engine().CurrentItem());
 
     Engine().ResetSpaceThreshold();
     Engine().ChangeDetector().ForgetTestTimes();
@@ -189,9 +198,7 @@ TEST_F(EngineTest, DeletingTheDocumentDuringAStoreAbandonsTheJob) {
     AppendPathComponent(&archivePath, archiveName);
     std::string before = ReadWholeFile(archivePath.Get());
 
-    ++clock.tick;
-    Engine().Step();
-    ASSERT_EQ(ENGINE_SAVE_JOB, Engine().Mode());
+    StartSaveJob();
     for (int i = 0; i < 3; ++i) Engine().Step();
 
     // The file goes away under the job: it fails and the archive stays.
@@ -202,12 +209,7 @@ TEST_F(EngineTest, DeletingTheDocumentDuringAStoreAbandonsTheJob) {
 
     // The user deletes the item during a store: the job is dropped, then the archive.
     Save("a.txt", std::string(200000, 'c'), T0 + 2 * kMinute);
-    ++clock.tick;
-    Engine().Step();
-    while (Engine().Mode() != ENGINE_SAVE_JOB) {
-        ++clock.tick;
-        ASSERT_TRUE(Engine().Step());
-    }
+    StartSaveJob();
     Engine().Step();
     ASSERT_EQ(0, Catalog().DeleteDocument(doc));
     EXPECT_EQ(ENGINE_SCANNING, Engine().Mode());

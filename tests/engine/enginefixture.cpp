@@ -41,3 +41,11 @@ std::vector<std::string> EngineTest::StrayFiles() {
     }
     return stray;
 }
+
+void EngineTest::StartSaveJob() {
+    for (int i = 0; i < 100 && Engine().Mode() != ENGINE_SAVE_JOB; ++i) {
+        ++clock.tick;
+        Engine().Step();
+    }
+    ASSERT_EQ(ENGINE_SAVE_JOB, Engine().Mode());
+}

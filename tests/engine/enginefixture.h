@@ -7,12 +7,17 @@
 #include "engine/headless.h"
 #include "support/fsfixture.h"
 
-class ManualClock : public CKWEngineClock {
+class ManualClock : public CKWEngineSystem {
 public:
     uint32_t TickCount() override { return tick; }
     FileTime CurrentTime() override { return now; }
+    ErrCode FreeSpace(const char*, uint64_t* freeBytes) override {
+        *freeBytes = freeBytes_;
+        return 0;
+    }
     uint32_t tick = 1000;
     FileTime now = 133000000000000000ULL;
+    uint64_t freeBytes_ = 1ULL << 40;
 };
 
 const FileTime kSecond = 10000000ULL;
@@ -30,6 +35,8 @@ protected:
     std::string DocPath(const std::string& name) const { return docs + PLAT_PATH_SEPARATOR + name; }
     // Steps, a tick apart, until the engine has no more work; answers the steps taken.
     int RunPass();
+    // Steps until a save job has begun.
+    void StartSaveJob();
     int VersionCount(KWItem document) { return Catalog().CountVersions(document); }
     DocumentItem& Record(KWItem document) { return *Catalog().GetDocumentRecord(document); }
     // Files in the archive folder other than archives and the catalog.
