@@ -1,0 +1,95 @@
+// What a dropped file becomes: a tracked document, or, for an archive file of
+// this system, a document brought back with all its stored versions.
+#include <cstdint>
+
+#include "../archive/archivedirectory.h"
+#include "../archive/archivefile.h"
+#include "../base/paths.h"
+#include "catalog.h"
+#include "catalogtext.h"
+
+namespace {
+CKWString WithoutTrailingSeparator(const char* path) {
+    CKWString text(path);
+    while (text.Length() > 1 && IsPathSeparator(text.Last())) {
+        const char* start = text.Get();
+        // Only a real separator, never the second byte of a wider character.
+        if (PlatCharPrev(start, start + text.Length()) != start + text.Length() - 1) break;
+        text.Assign(start, text.Length() - 1);
+    }
+    return text;
+}
+}
+
+ErrCode CKWCatalog::AddDroppedFile(const char* path, KWItem* item, bool* copyRefused) {
+    switch (ClassifyPath(path)) {
+    case PATH_MISSING:
+    case PATH_DIRECTORY:
+    case PATH_SHORTCUT:
+    case PATH_CATALOG:
+        return KW_FAILED;
+    case PATH_ARCHIVE:
+        return ImportArchiveFile(path, item, copyRefused);
+    default:
+        return AddDocument(path, item);
+    }
+}
+
+ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copyRefused) {
+    if (copyRefused) *copyRefused = false;
+    if (!archiveDirectory_ || !path) return KW_FAILED;
+    CKWString sourceFolder = WithoutTrailingSeparator(PathDirectory(path));
+    CKWString directory = archiveDirectory_->GetPath();
+    CKWString target(directory);
+    AppendPathComponent(&target, PathFileName(path));
+
+    bool copied = false;
+    if (!EqualNoCase(sourceFolder, WithoutTrailingSeparator(directory))) {
+        // Never over an archive file that is there already.
+        if (ErrCode err = PlatCopyFile(path, target, true)) {
+            if (copyRefused) *copyRefused = true;
+            return err;
+        }
+        copied = true;
+    }
+
+    CKWString name = CKWArchiveDirectory::ArchiveNameFromPath(target);
+    KWItem document = KW_NO_ITEM;
+    CKWString documentPath;
+    ErrCode result = archiveDirectory_->ReadDocumentPath(name, &documentPath);
+    if (!result) result = AddDocument(documentPath, &document);
+    bool added = result == 0;
+    DocumentItem* current = added ? GetDocumentRecord(document) : nullptr;
+    if (added && !current) result = KW_FAILED;
+
+    if (!result) {
+        DocumentItem record = *current;
+        record.archiveName = name;
+        ItemSettings settings;
+        if (archiveDirectory_->ReadSettings(name, &settings) == 0) record.settings = settings;
+        result = ReplaceDocumentRecord(document, record);
+    }
+    for (int index = 0; !result; ++index) {
+        SegmentHeader header;
+        bool newest = false;
+        result = index > INT16_MAX ? ERR_INVALID_DATA
+                                   : archiveDirectory_->ReadVersionHeader(name, static_cast<int16_t>(index), &header,
+                                                                          &newest);
+        if (result) break;
+        VersionItem version;
+        version.time = header.lastWriteTime;
+        KWItem versionItem = KW_NO_ITEM;
+        result = AddVersion(document, CutToRoom(GetVersionFileName(header), KW_MAX_PATH), version, &versionItem, true);
+        if (newest) break;
+    }
+
+    if (!result) {
+        *item = document;
+        return 0;
+    }
+    // A document whose versions could not all be listed would not match its
+    // archive: it goes again, before the copy it would name is deleted.
+    if (added) RemoveDocumentItem(document);
+    if (copied) PlatDeleteFile(target);
+    return result;
+}

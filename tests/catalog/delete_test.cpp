@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "archive/archivedirectory.h"
+#include "archivemaker.h"
+#include "catalog/catalogtext.h"
+#include "catalogfixture.h"
+
+namespace {
+class DeleteTest : public CatalogTest {
+protected:
+    DeleteTest() {
+        archives = dir / "archives";
+        PlatCreateDirectory(archives.c_str());
+        archive.SetPath(archives.c_str());
+        catalog.SetArchiveDirectory(&archive);
+    }
+    // A tracked document with an archive of `count` versions and items for them.
+    KWItem Tracked(const std::string& name, int count, int16_t maxVersions = 50) {
+        KWItem doc = Add(Doc(name));
+        std::string archiveName = name.substr(0, name.find('.')) + ".kwd";
+        std::vector<MadeVersion> versions;
+        for (int i = 0; i < count; ++i) {
+            versions.push_back({name, TimeAt(i), false});
+            AddVersionAt(doc, TimeAt(i));
+        }
+        ItemSettings settings = StartupDefaultSettings();
+        settings.maxVersions = maxVersions;
+        MakeArchive(ArchivePath(archiveName), Doc(name, false), settings, versions);
+        DocumentItem record = *catalog.GetDocumentRecord(doc);
+        record.archiveName = archiveName.c_str();
+        record.settings = settings;
+        catalog.ReplaceDocumentRecord(doc, record);
+        owner.notices.clear();
+        return doc;
+    }
+    std::string ArchivePath(const std::string& archiveName) {
+        return archives + PLAT_PATH_SEPARATOR + archiveName;
+    }
+    KWItem VersionAt(KWItem doc, int index) {
+        KWItem v = catalog.FirstVersion(doc);
+        while (index-- > 0) v = catalog.NextVersion(v);
+        return v;
+    }
+    std::string VText(const std::string& name, int minute) { return VersionText(name.c_str(), TimeAt(minute)).Get(); }
+
+    std::string archives;
+    CKWArchiveDirectory archive;
+};
+
+const uint32_t KEPT = SEGMENT_WRITTEN, GONE = SEGMENT_WRITTEN | SEGMENT_DELETED,
+               NEWEST = SEGMENT_WRITTEN | SEGMENT_NEWEST;
+}
+
+TEST_F(DeleteTest, DeletingAVersionFlagsItsSegmentThenRemovesTheItem) {
+    KWItem doc = Tracked("Plan.doc", 3);
+    size_t size = ReadWholeFile(ArchivePath("Plan.kwd")).size();
+    ASSERT_EQ(catalog.DeleteVersion(VersionAt(doc, 1)), 0);
+    EXPECT_EQ(owner.notices, (std::vector<std::string>{"archive " + VText("Plan.doc", 1), "deleting " + VText("Plan.doc", 1)}));
+    EXPECT_EQ(SegmentFlags(ArchivePath("Plan.kwd")), (std::vector<uint32_t>{KEPT, GONE, NEWEST}));
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{VText("Plan.doc", 0), VText("Plan.doc", 2)}));
+    EXPECT_EQ(ReadWholeFile(ArchivePath("Plan.kwd")).size(), size);
+
+    // Index 1 is now the newest, which is refused; so is a missing archive.
+    EXPECT_NE(catalog.DeleteVersion(VersionAt(doc, 1)), 0);
+    EXPECT_EQ(catalog.CountVersions(doc), 2);
+    PlatDeleteFile(ArchivePath("Plan.kwd").c_str());
+    EXPECT_EQ(catalog.DeleteVersion(VersionAt(doc, 0)), ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(catalog.CountVersions(doc), 2);
+    EXPECT_EQ(catalog.DeleteVersion(doc), KW_FAILED) << "a document is no version";
+}
+
+TEST_F(DeleteTest, PruningDeletesTheOldestBeyondTheMaximum) {
+    KWItem doc = Tracked("Plan.doc", 5, 2);
+    ASSERT_EQ(catalog.PruneVersions(doc), 0);
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{VText("Plan.doc", 3), VText("Plan.doc", 4)}));
+    EXPECT_EQ(SegmentFlags(ArchivePath("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, GONE, KEPT, NEWEST}));
+    EXPECT_EQ(owner.notices.size(), 6u);
+    ASSERT_EQ(catalog.PruneVersions(doc), 0) << "nothing beyond the maximum";
+    EXPECT_EQ(catalog.CountVersions(doc), 2);
+}
+
+TEST_F(DeleteTest, PruningThatFailsTriesOnlyItsPlannedDeletions) {
+    KWItem doc = Tracked("Plan.doc", 4, 1);
+    PlatArmFault(PLAT_FAULT_OPEN, 1, ERR_SHARING_VIOLATION, "Plan.kwd");
+    EXPECT_EQ(catalog.PruneVersions(doc), ERR_SHARING_VIOLATION);
+    // The first try failed and the oldest was tried again: two of three went.
+    EXPECT_EQ(catalog.CountVersions(doc), 2);
+    EXPECT_EQ(SegmentFlags(ArchivePath("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, KEPT, NEWEST}));
+    EXPECT_EQ(Text(catalog.FirstVersion(doc)), VText("Plan.doc", 2));
+}
+
+TEST_F(DeleteTest, DeletingADocumentDeletesItsArchive) {
+    KWItem doc = Tracked("Plan.doc", 2);
+    KWItem category = catalog.ParentOf(doc);
+    ASSERT_EQ(catalog.DeleteDocument(doc), 0);
+    EXPECT_FALSE(FileExists(ArchivePath("Plan.kwd")));
+    EXPECT_EQ(owner.notices, (std::vector<std::string>{"deleting Plan.doc", "deleting " + VText("Plan.doc", 0),
+                                                        "deleting " + VText("Plan.doc", 1)}));
+    EXPECT_EQ(catalog.CountDocuments(category), 0) << "the category stays, empty";
+    EXPECT_EQ(catalog.CountCategories(), 1);
+
+    // An archive deleted by hand counts as deleted; a document without one has none to delete.
+    KWItem again = Tracked("Other.doc", 1);
+    PlatDeleteFile(ArchivePath("Other.kwd").c_str());
+    EXPECT_EQ(catalog.DeleteDocument(again), 0);
+    EXPECT_EQ(catalog.DeleteDocument(Add(Doc("Fresh.doc"))), 0);
+    EXPECT_EQ(catalog.CountDocuments(category), 0);
+}
+
+TEST_F(DeleteTest, ArchiveThatCannotBeDeletedKeepsTheDocument) {
+    KWItem doc = Tracked("Plan.doc", 2);
+    PlatArmFault(PLAT_FAULT_DELETE, 1, ERR_SHARING_VIOLATION, "Plan.kwd");
+    EXPECT_EQ(catalog.DeleteDocument(doc), ERR_SHARING_VIOLATION);
+    EXPECT_TRUE(FileExists(ArchivePath("Plan.kwd")));
+    EXPECT_EQ(catalog.CountVersions(doc), 2);
+    EXPECT_TRUE(owner.notices.empty());
+}
+
+TEST_F(DeleteTest, DeletingACategoryDeletesEveryArchiveFirst) {
+    KWItem a = Tracked("Alpha.doc", 1);
+    Tracked("Beta.doc", 2);
+    KWItem category = catalog.ParentOf(a);
+    PlatArmFault(PLAT_FAULT_DELETE, 1, ERR_ACCESS_DENIED, "Beta.kwd");
+    EXPECT_EQ(catalog.DeleteCategory(category), ERR_ACCESS_DENIED);
+    EXPECT_FALSE(FileExists(ArchivePath("Alpha.kwd")));
+    EXPECT_EQ(Texts(category), std::vector<std::string>{"Beta.doc"});
+
+    owner.notices.clear();
+    ASSERT_EQ(catalog.DeleteCategory(category), 0);
+    EXPECT_FALSE(FileExists(ArchivePath("Beta.kwd")));
+    EXPECT_EQ(catalog.CountCategories(), 0);
+    EXPECT_EQ(owner.notices.back(), "deleting Word Document") << "the category goes last";
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "archive/archivedirectory.h"
+#include "archivemaker.h"
+#include "catalog/catalogtext.h"
+#include "catalogfixture.h"
+
+namespace {
+class DropTest : public CatalogTest {
+protected:
+    DropTest() {
+        archives = dir / "archives";
+        PlatCreateDirectory(archives.c_str());
+        archive.SetPath(archives.c_str());
+        catalog.SetArchiveDirectory(&archive);
+        settings = StartupDefaultSettings();
+        settings.maxVersions = 7;
+        settings.saveTrigger = 1;
+    }
+    // Report.kwd in a folder other than the archive directory.
+    std::string Elsewhere() {
+        PlatCreateDirectory((dir / "elsewhere").c_str());
+        return dir / "elsewhere" + PLAT_PATH_SEPARATOR + "Report.kwd";
+    }
+    std::string InArchives(const std::string& name) { return archives + PLAT_PATH_SEPARATOR + name; }
+    // An archive of Report.doc: four segments, the second one deleted.
+    std::string MakeReportArchive(const std::string& path) {
+        MakeArchive(path, Doc("docs/Report.doc", false), settings,
+                    {{"Report.doc", TimeAt(1), false}, {"Draft.doc", TimeAt(2), true},
+                     {"Draft.doc", TimeAt(3), false}, {"Report.doc", TimeAt(4), false}});
+        return path;
+    }
+    ErrCode Drop(const std::string& path, KWItem* item, bool* copyRefused = nullptr) {
+        return catalog.AddDroppedFile(path.c_str(), item, copyRefused);
+    }
+
+    std::string archives;
+    CKWArchiveDirectory archive;
+    ItemSettings settings;
+};
+}
+
+TEST_F(DropTest, FoldersShortcutsCatalogsAndMissingPathsAreIgnored) {
+    Doc("folder/inside.doc");
+    const std::string ignored[] = {dir / "folder", Doc("link.lnk"), Doc("Keepwrt.kwl"), Doc("gone.doc", false)};
+    for (const std::string& path : ignored) {
+        KWItem item = KW_NO_ITEM;
+        EXPECT_EQ(Drop(path, &item), KW_FAILED) << path;
+    }
+    EXPECT_EQ(catalog.CountCategories(), 0);
+}
+
+TEST_F(DropTest, ProgramsAndDocumentsAreTracked) {
+    KWItem program = KW_NO_ITEM, document = KW_NO_ITEM;
+    ASSERT_EQ(Drop(Doc("tool.exe"), &program), 0);
+    ASSERT_EQ(Drop(Doc("Plan.doc"), &document), 0);
+    CategoryItem* programs = catalog.GetCategoryRecord(catalog.ParentOf(program));
+    ASSERT_NE(programs, nullptr);
+    EXPECT_STREQ(programs->extension, ".exe");
+    EXPECT_STREQ(programs->programPath, "");
+    int image, selected;
+    tree.GetImages(catalog.ParentOf(program), &image, &selected);
+    EXPECT_EQ(image, icons.DefaultIndex());
+    EXPECT_EQ(Text(document), "Plan.doc");
+    KWItem again = KW_NO_ITEM;
+    EXPECT_EQ(Drop(Doc("Plan.doc"), &again), ERR_ALREADY_EXISTS);
+    EXPECT_EQ(again, document);
+    EXPECT_EQ(catalog.CountDocuments(catalog.ParentOf(document)), 1);
+}
+
+TEST_F(DropTest, ArchiveFromElsewhereIsCopiedAndImportedWithItsVersions) {
+    std::string dropped = MakeReportArchive(Elsewhere());
+    KWItem doc = KW_NO_ITEM;
+    bool refused = true;
+    ASSERT_EQ(Drop(dropped, &doc, &refused), 0);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(ReadWholeFile(InArchives("Report.kwd")), ReadWholeFile(dropped));
+
+    DocumentItem* record = catalog.GetDocumentRecord(doc);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->path, Doc("docs/Report.doc", false).c_str());
+    EXPECT_STREQ(record->archiveName, "Report.kwd");
+    EXPECT_EQ(record->settings.maxVersions, 7);
+    EXPECT_EQ(record->settings.saveTrigger, 1);
+    EXPECT_EQ(record->lastSaved, TimeAt(4));
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{VersionText("Report.doc", TimeAt(1)).Get(),
+                                                    VersionText("Draft.doc", TimeAt(3)).Get(),
+                                                    VersionText("Report.doc", TimeAt(4)).Get()}));
+}
+
+TEST_F(DropTest, ArchiveInTheArchiveDirectoryIsImportedWhereItIs) {
+    MakeReportArchive(InArchives("Report.kwd"));
+    KWItem doc = KW_NO_ITEM;
+    ASSERT_EQ(Drop(InArchives("Report.kwd"), &doc), 0);
+    EXPECT_EQ(catalog.CountVersions(doc), 3);
+    EXPECT_EQ(ListFolder(archives), std::vector<std::string>{"Report.kwd"});
+}
+
+TEST_F(DropTest, TakenNameRefusesTheCopyAndAddsNothing) {
+    WriteWholeFile(InArchives("Report.kwd"), "another archive");
+    std::string dropped = MakeReportArchive(Elsewhere());
+    KWItem doc = KW_NO_ITEM;
+    bool refused = false;
+    EXPECT_NE(Drop(dropped, &doc, &refused), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(doc, KW_NO_ITEM);
+    EXPECT_EQ(catalog.CountCategories(), 0);
+    EXPECT_EQ(ReadWholeFile(InArchives("Report.kwd")), "another archive");
+}
+
+TEST_F(DropTest, ArchiveOfATrackedDocumentDeletesTheCopy) {
+    Add(Doc("docs/Report.doc", false));
+    std::string dropped = MakeReportArchive(Elsewhere());
+    KWItem doc = KW_NO_ITEM;
+    EXPECT_EQ(Drop(dropped, &doc), ERR_ALREADY_EXISTS);
+    EXPECT_TRUE(ListFolder(archives).empty());
+    EXPECT_EQ(catalog.CountVersions(catalog.FirstDocument(catalog.FirstCategory())), 0);
+}
+
+TEST_F(DropTest, BrokenArchiveLeavesNothingBehind) {
+    std::string dropped = MakeReportArchive(Elsewhere());
+    // Cut inside the newest segment's header: the chain ends without a newest version.
+    std::string bytes = ReadWholeFile(dropped);
+    WriteWholeFile(dropped, bytes.substr(0, bytes.size() - 40 - 536));
+    KWItem doc = KW_NO_ITEM;
+    EXPECT_EQ(Drop(dropped, &doc), ERR_HANDLE_EOF);
+    EXPECT_EQ(doc, KW_NO_ITEM);
+    EXPECT_EQ(catalog.CountDocuments(catalog.FirstCategory()), 0);
+    EXPECT_TRUE(ListFolder(archives).empty()) << "the copy is deleted";
+}
