@@ -139,3 +139,6 @@ ErrCode PlatGetMountRoot(const char* path, std::string* root);
 // answers what to hand back to PlatRestoreErrorBoxes.
 uint32_t PlatSuppressErrorBoxesFor();
 void PlatRestoreErrorBoxes(uint32_t previous);
+
+// The full path of `path` taken from the current folder; the file need not exist.
+ErrCode PlatGetFullPath(const char* path, std::string* out);

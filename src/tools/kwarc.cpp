@@ -38,6 +38,11 @@ int FailText(const char* file, const std::string& cause) {
     return 1;
 }
 
+std::string FullPath(const char* path) {
+    std::string full;
+    return PlatGetFullPath(path, &full) == 0 ? full : std::string(path);
+}
+
 long ParseIndex(const char* text) {
     if (!text || !*text || strlen(text) > 6) return -1;
     for (const char* p = text; *p; ++p)

@@ -22,6 +22,8 @@ int CmdUntrack(int argc, char** argv);
 int Fail(const char* file, ErrCode error);
 int FailText(const char* file, const std::string& cause);
 int Usage();
+// The full path of a path given on the command line.
+std::string FullPath(const char* path);
 // Whole non-negative number, or -1.
 long ParseIndex(const char* text);
 // UTC, ISO 8601 with seconds ("2026-12-18T08:13:00Z").

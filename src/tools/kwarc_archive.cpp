@@ -53,8 +53,9 @@ int StoreVersion(CKWArchiveDirectory& directory, const char* document, const cha
 int CmdStore(int argc, char** argv) {
     if (argc != 2 && argc != 3) return Usage();
     CKWArchiveDirectory directory;
-    directory.SetPath(argv[0]);
-    return argc == 2 ? CreateArchive(directory, argv[1]) : StoreVersion(directory, argv[1], argv[2]);
+    directory.SetPath(FullPath(argv[0]).c_str());
+    std::string document = FullPath(argv[1]);
+    return argc == 2 ? CreateArchive(directory, document.c_str()) : StoreVersion(directory, document.c_str(), argv[2]);
 }
 
 int CmdList(int argc, char** argv) {

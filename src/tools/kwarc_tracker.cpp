@@ -26,7 +26,7 @@ class TrackerSession {
 public:
     explicit TrackerSession(const char* archiveDir) {
         policy.SetDefaultDrivePolicy();
-        tracker.reset(new CKWHeadlessTracker(archiveDir, policy));
+        tracker.reset(new CKWHeadlessTracker(FullPath(archiveDir).c_str(), policy));
     }
     // 0, or the exit code after saying what went wrong.
     int Open() {
@@ -111,7 +111,8 @@ int CmdTrack(int argc, char** argv) {
     if (int code = session.Open()) return code;
     int failures = 0;
     for (int i = 1; i < argc; ++i) {
-        const char* path = argv[i];
+        std::string full = FullPath(argv[i]);
+        const char* path = full.c_str();
         PathKind kind = ClassifyPath(path);
         KWItem item = KW_NO_ITEM;
         bool copyRefused = false;
@@ -196,7 +197,7 @@ int CmdUntrack(int argc, char** argv) {
     }
     TrackerSession session(argv[0]);
     if (int code = session.Open()) return code;
-    KWItem item = FindTracked(session.Catalog(), argv[1]);
+    KWItem item = FindTracked(session.Catalog(), FullPath(argv[1]).c_str());
     if (!item) return FailText(argv[1], "is not tracked");
     if (ErrCode err = session.Catalog().DeleteDocument(item)) return Fail(argv[1], err);
     if (int code = session.Save()) return code;

@@ -56,3 +56,30 @@ ErrCode PlatGetMountRoot(const char* path, std::string* root) {
 // POSIX never asks the user about a missing disk.
 uint32_t PlatSuppressErrorBoxesFor() { return 0; }
 void PlatRestoreErrorBoxes(uint32_t) {}
+
+ErrCode PlatGetFullPath(const char* path, std::string* out) {
+    if (!path || !*path) return ERR_PATH_NOT_FOUND;
+    std::string p(path);
+    if (p[0] != '/') {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return ErrnoToWin32(errno);
+        p = std::string(cwd) + "/" + p;
+    }
+    // Fold "." and ".." textually, as GetFullPathName does.
+    std::string result;
+    size_t i = 0;
+    while (i < p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        std::string part = p.substr(i, j - i);
+        if (part == "..") {
+            size_t slash = result.find_last_of('/');
+            result.resize(slash == std::string::npos ? 0 : slash);
+        } else if (!part.empty() && part != ".") {
+            result += "/" + part;
+        }
+        i = j + 1;
+    }
+    *out = result.empty() ? "/" : result;
+    return 0;
+}

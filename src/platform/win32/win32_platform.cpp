@@ -284,3 +284,12 @@ uint32_t PlatSuppressErrorBoxesFor() {
 }
 
 void PlatRestoreErrorBoxes(uint32_t previous) { SetErrorMode(previous); }
+
+ErrCode PlatGetFullPath(const char* path, std::string* out) {
+    char buf[MAX_PATH];
+    DWORD n = GetFullPathNameA(path, sizeof buf, buf, nullptr);
+    if (n == 0) return Last();
+    if (n >= sizeof buf) return ERR_FILENAME_EXCED_RANGE;
+    *out = std::string(buf, n);
+    return 0;
+}
