@@ -149,13 +149,17 @@ ErrCode CopyRange(KWFile source, int32_t sourceOffset, KWFile target, int32_t ta
                              ? static_cast<uint32_t>(remaining) : COPY_CHUNK_SIZE;
         uint32_t got = chunk;
         err = FileRead(source, &got, buffer);
-        if (err == STATUS_END_OF_FILE && length == 0) {
-            err = 0;
+        // A short read still delivers its bytes; with a fixed length it then ends the copy.
+        ErrCode shortRead = 0;
+        if (err == STATUS_END_OF_FILE) {
+            shortRead = length == 0 ? 0 : err;
+            err = got == 0 ? shortRead : 0;
             if (got == 0) break;
         }
         if (err) break;
         uint32_t put = got;
         err = FileWrite(target, &put, buffer);
+        if (!err) err = shortRead;
         if (err) break;
         if (length > 0) {
             remaining -= static_cast<int32_t>(put);

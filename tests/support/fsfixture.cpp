@@ -8,12 +8,20 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include "platform/platform.h"
+
 namespace {
-void RemoveTree(const std::string& path);
+#if defined(_WIN32)
+bool ClearReadOnly(const std::string& path) { return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0; }
+#else
+bool ClearReadOnly(const std::string& path) { return chmod(path.c_str(), 0666) == 0; }
+#endif
 
 #if defined(_WIN32)
 std::vector<std::string> Entries(const std::string& path) {
@@ -47,7 +55,7 @@ void RemoveTree(const std::string& path) {
         std::string child = path + PLAT_PATH_SEPARATOR + n;
         uint32_t attrs = 0;
         if (PlatGetAttributes(child.c_str(), &attrs) == 0 && (attrs & PLAT_ATTR_DIRECTORY)) RemoveTree(child);
-        else PlatDeleteFile(child.c_str());
+        else if (PlatDeleteFile(child.c_str()) != 0 && ClearReadOnly(child)) PlatDeleteFile(child.c_str());
     }
     PlatRemoveDirectory(path.c_str());
 }
@@ -56,13 +64,19 @@ void RemoveTree(const std::string& path) {
 TempFolder::TempFolder() {
     std::string tmp;
     PlatGetTempDirectory(&tmp);
+    Make(tmp);
+    if (path_.empty()) ADD_FAILURE() << "cannot make a test folder in " << tmp;
+}
+
+TempFolder::TempFolder(const std::string& parent) { Make(parent); }
+
+void TempFolder::Make(const std::string& parent) {
     std::string name;
     // A unique file name, turned into a folder of the same name.
-    if (PlatGetTempFileName(tmp.c_str(), "kwt", &name) == 0) {
+    if (PlatGetTempFileName(parent.c_str(), "kwt", &name) == 0) {
         PlatDeleteFile(name.c_str());
         if (PlatCreateDirectory(name.c_str()) == 0) path_ = name;
     }
-    if (path_.empty()) ADD_FAILURE() << "cannot make a test folder in " << tmp;
 }
 
 TempFolder::~TempFolder() {
@@ -124,3 +138,75 @@ FileTime GetLastWriteTime(const std::string& path) {
     }
     return t;
 }
+
+std::string PatternBytes(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    uint32_t state = seed * 2654435761u + 1;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 23);
+    }
+    return bytes;
+}
+
+#if defined(_WIN32)
+bool MakeReadOnly(const std::string& path) { return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY) != 0; }
+// Wine run by root writes read-only files; Windows itself never does.
+bool PermissionsApply() {
+    static int answer = -1;
+    if (answer < 0) {
+        std::string tmp, probe;
+        PlatGetTempDirectory(&tmp);
+        answer = 1;
+        if (PlatGetTempFileName(tmp.c_str(), "kwp", &probe) == 0 && MakeReadOnly(probe)) {
+            PlatFile f;
+            if (PlatOpenFile(probe.c_str(), PLAT_ACCESS_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, &f) == 0) {
+                PlatCloseFile(f);
+                answer = 0;
+            }
+        }
+        if (!probe.empty()) {
+            ClearReadOnly(probe);
+            PlatDeleteFile(probe.c_str());
+        }
+    }
+    return answer == 1;
+}
+#else
+bool MakeReadOnly(const std::string& path) { return chmod(path.c_str(), 0444) == 0; }
+bool PermissionsApply() { return geteuid() != 0; }
+#endif
+
+HeldFile::HeldFile(const std::string& path, int share, int access)
+    : result_(PlatOpenFile(path.c_str(), access, share, PLAT_OPEN_EXISTING, &file_)) {}
+
+HeldFile::~HeldFile() {
+    if (result_ == 0) PlatCloseFile(file_);
+}
+
+#if defined(_WIN32)
+FileSizeLimit::FileSizeLimit(uint64_t) {}
+FileSizeLimit::~FileSizeLimit() {}
+#else
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+    struct rlimit old;
+    if (getrlimit(RLIMIT_FSIZE, &old) != 0) return;
+    struct rlimit limited = old;
+    limited.rlim_cur = static_cast<rlim_t>(bytes);
+    // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limited) != 0) return;
+    previous_[0] = old.rlim_cur;
+    previous_[1] = old.rlim_max;
+    active_ = true;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    if (!active_) return;
+    struct rlimit old;
+    old.rlim_cur = static_cast<rlim_t>(previous_[0]);
+    old.rlim_max = static_cast<rlim_t>(previous_[1]);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+}
+#endif

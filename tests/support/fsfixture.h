@@ -10,12 +10,17 @@
 class TempFolder {
 public:
     TempFolder();
+    // A fresh folder inside `parent` (which must exist); Path() is empty when that fails.
+    explicit TempFolder(const std::string& parent);
     ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     const std::string& Path() const { return path_; }
     // The full path of `name` inside the folder.
     std::string operator/(const std::string& name) const;
 
 private:
+    void Make(const std::string& parent);
     std::string path_;
 };
 
@@ -27,8 +32,57 @@ std::vector<std::string> ListFolder(const std::string& path);
 void SetLastWriteTime(const std::string& path, FileTime time);
 FileTime GetLastWriteTime(const std::string& path);
 
+// `size` bytes of a repeatable, non-periodic pattern; different seeds differ.
+std::string PatternBytes(size_t size, unsigned seed = 1);
+// Gives the file the platform's read-only mark; false when that fails.
+bool MakeReadOnly(const std::string& path);
+// False when the process passes every permission check (root on POSIX), so
+// that a read-only file can be written all the same.
+bool PermissionsApply();
+
+// A file kept open for the length of a scope, as another program would hold it.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, int share, int access = PLAT_ACCESS_READ_WRITE);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    // The open's answer: 0 when the file is held.
+    ErrCode Result() const { return result_; }
+    PlatFile Handle() const { return file_; }
+
+private:
+    PlatFile file_ = PLAT_NO_FILE;
+    ErrCode result_;
+};
+
 class FsTest : public testing::Test {
 protected:
     void TearDown() override { PlatDisarmFault(); }
     TempFolder dir;
+};
+
+// Compares file contents without printing them: sizes and the first differing offset.
+inline testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
+    if (expected == actual) return testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
+    return testing::AssertionFailure() << "expected " << expected.size() << " bytes, got " << actual.size()
+                                       << ", first difference at offset " << i;
+}
+
+// Limits the size of files this process may write, for as long as it lives,
+// so that a write runs short as on a full volume. Active() is false where the
+// platform has no such limit.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    bool active_ = false;
+    uint64_t previous_[2] = {0, 0};
 };
