@@ -56,7 +56,11 @@ void GetVolumeRoot(const char* path, CKWString* root) {
 }
 
 void AppendPathComponent(CKWString* path, const char* name) {
-    if (!path->IsEmpty() && path->Last() != PLAT_PATH_SEPARATOR) {
+    // The last whole character counts: a two-byte character may end in the separator's byte.
+    const char* end = path->Get() + path->Length();
+    const char* last = PlatCharPrev(path->Get(), end);
+    bool endsInSeparator = last + 1 == end && *last == PLAT_PATH_SEPARATOR;
+    if (!path->IsEmpty() && !endsInSeparator) {
         const char separator[2] = {PLAT_PATH_SEPARATOR, '\0'};
         CKWString joined(*path);
         if (!joined.Append(separator) || !joined.Append(name)) return;

@@ -104,6 +104,15 @@ TEST(Paths, GetPathRootKeepsWholeCharacters) {
     }
 }
 
+TEST(Paths, AppendPathComponentLooksAtTheLastWholeCharacter) {
+    for (const NarrowChar& c : NarrowSamples()) {
+        SCOPED_TRACE(c.name);
+        CKWString path(("C:" + S + c.bytes).c_str());
+        AppendPathComponent(&path, "a.txt");
+        EXPECT_EQ("C:" + S + c.bytes + S + "a.txt", path.Get());
+    }
+}
+
 TEST(Paths, AppendPathComponent) {
     struct Case { std::string path; const char* name; std::string expected; };
     const Case cases[] = {
