@@ -1,0 +1,104 @@
+// The job that makes a document's archive with its first version.
+#include "archivetest.h"
+
+namespace archivetest {
+namespace {
+
+using CreateJobTest = ArchiveTest;
+
+struct SizeCase {
+    size_t size;
+    int steps;
+};
+
+TEST_F(CreateJobTest, StepsAndLayoutByDocumentSize) {
+    for (SizeCase c : {SizeCase{0, 2}, SizeCase{1, 3}, SizeCase{32767, 3}, SizeCase{32768, 3}, SizeCase{32769, 4},
+                       SizeCase{70000, 5}}) {
+        std::string doc = Doc("Doc" + std::to_string(c.size) + ".bin");
+        std::string content = Bytes(c.size, static_cast<uint32_t>(c.size));
+        WriteDoc(doc, content, kTime0 + 7 * kSecond);
+        CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
+        std::vector<int32_t> states;
+        ASSERT_EQ(0, RunJob(&job, &states)) << c.size;
+        EXPECT_EQ(c.steps, static_cast<int>(states.size())) << c.size;
+        EXPECT_EQ(CKWCreateArchiveJob::STATE_FINISHED, job.State());
+        EXPECT_EQ(0, job.Step());
+        EXPECT_EQ(kTime0 + 7 * kSecond, job.VersionTime());
+
+        std::string bytes = ReadWholeFile(Arc(job.ArchiveName().Get()));
+        ASSERT_EQ(4632 + c.size, bytes.size());
+        std::vector<ChainEntry> chain = ReadChain(bytes);
+        ASSERT_EQ(1u, chain.size());
+        EXPECT_EQ(SEGMENT_HEADER_SIZE + c.size, chain[0].length);
+        EXPECT_EQ(SEGMENT_NEWEST | SEGMENT_WRITTEN, chain[0].flags);
+        EXPECT_STREQ(PathFileName(doc.c_str()), chain[0].name.c_str());
+        EXPECT_TRUE(bytes.compare(4632, std::string::npos, content) == 0) << c.size;
+    }
+}
+
+TEST_F(CreateJobTest, AbandonedWhileCopyingLeavesNoArchive) {
+    std::string doc = Doc("Big.bin");
+    WriteDoc(doc, Bytes(100000, 1), kTime0);
+    for (int steps = 1; steps <= 4; ++steps) {
+        {
+            CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
+            for (int i = 0; i < steps; ++i) ASSERT_EQ(JOB_CONTINUE, job.Step());
+            EXPECT_EQ(CKWCreateArchiveJob::STATE_COPYING, job.State());
+            EXPECT_EQ(1u, ArchiveFolder().size());
+        }
+        EXPECT_TRUE(ArchiveFolder().empty()) << steps;
+    }
+}
+
+TEST_F(CreateJobTest, AMissingDocumentFailsAtOnce) {
+    CKWCreateArchiveJob job(archiveDir.Path().c_str(), Doc("none.txt").c_str(), DefaultSettings());
+    EXPECT_EQ(ERR_FILE_NOT_FOUND, job.Step());
+    EXPECT_EQ(CKWCreateArchiveJob::STATE_FAILED, job.State());
+    EXPECT_EQ(ERR_FILE_NOT_FOUND, job.Step());
+    EXPECT_TRUE(ArchiveFolder().empty());
+}
+
+TEST_F(CreateJobTest, ADocumentSavedDuringTheCopyFailsTheJob) {
+    std::string doc = Doc("Busy.bin");
+    WriteDoc(doc, Bytes(70000, 2), kTime0);
+    CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
+    ASSERT_EQ(JOB_CONTINUE, job.Step());
+    ASSERT_EQ(JOB_CONTINUE, job.Step());
+    WriteDoc(doc, Bytes(70000, 3), kTime0 + kSecond);
+    EXPECT_EQ(KW_FAILED, job.Step());
+    EXPECT_TRUE(ArchiveFolder().empty());
+}
+
+TEST_F(CreateJobTest, FaultsAtAnyWriteOrOpenLeaveNoArchive) {
+    std::string doc = Doc("Faulty.bin");
+    std::string content = Bytes(40000, 4);
+    WriteDoc(doc, content, kTime0);
+    struct Fault {
+        PlatFaultOp op;
+        ErrCode code;
+    };
+    for (Fault f : {Fault{PLAT_FAULT_WRITE, ERR_DISK_FULL}, Fault{PLAT_FAULT_OPEN, ERR_SHARING_VIOLATION}}) {
+        for (int nth = 1;; ++nth) {
+            ASSERT_LT(nth, 1000);
+            CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
+            PlatArmFault(f.op, nth, f.code);
+            ErrCode result = RunJob(&job);
+            bool fired = !FaultStillArmed(f.op, dir / "scratch", nth);
+            if (result == 0) {
+                // Only the document's times inside the segment header are optional.
+                std::string bytes = ReadWholeFile(Arc(job.ArchiveName().Get()));
+                EXPECT_TRUE(bytes.size() == 4632 + content.size() && bytes.compare(4632, std::string::npos, content) == 0);
+                EXPECT_EQ(kTime0, job.VersionTime());
+                PlatDeleteFile(Arc(job.ArchiveName().Get()).c_str());
+                if (!fired) break;
+                continue;
+            }
+            EXPECT_TRUE(fired);
+            EXPECT_EQ(f.code, result) << "fault " << f.op << " at " << nth;
+            EXPECT_TRUE(ArchiveFolder().empty()) << "fault " << f.op << " at " << nth;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace archivetest
