@@ -14,9 +14,10 @@ const uint32_t TAIL_LITERAL = 8192;
 const int16_t TABLE_START = 16;
 const int TABLE_MAX = 64;
 const uint32_t MAX_BLOCK_SUM = BLOCK_SIZE * 255;
-// Bytes compared, summed, slid over or copied in one step; far more than the
-// minimum asked of a step, still well under a millisecond.
-const uint32_t STEP_WORK = 128 * 1024;
+// Bytes compared, summed, slid over or copied per step. Where a step ends
+// changes nothing in the patch, so a step does many blocks' work and still
+// stays well under a millisecond.
+const uint32_t STEP_WORK = 64 * 1024;
 
 struct DeltaState {
     int16_t state = DELTA_ALIGNED;
