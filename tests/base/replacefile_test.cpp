@@ -95,7 +95,7 @@ TEST_P(ReplaceFileTest, TargetIsWholeOldOrWholeNew) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ReplaceFileTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Routes, ReplaceFileTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ReplaceCase>& info) {
                              std::string name;
                              for (const char* p = info.param.what; *p; ++p)
