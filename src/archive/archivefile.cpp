@@ -10,6 +10,7 @@
 namespace {
 const char* const kReplacedInArchiveNames = " .+,;=[]";
 const uint8_t kZeros[ARCHIVE_HEADER_SIZE] = {};
+uint32_t g_archiveChanges = 0;
 
 // Converts narrow text into a zero-filled UTF-16 field of `units` units, the
 // terminator included; longer text is cut.
@@ -43,6 +44,7 @@ ErrCode WriteAt(const char* path, uint32_t offset, const void* buffer, uint32_t 
     PlatFile f;
     ErrCode err = OpenExclusive(path, PLAT_ACCESS_WRITE, &f);
     if (err) return err;
+    ++g_archiveChanges;
     uint32_t done = 0;
     err = PlatSeekFile(f, offset, PLAT_SEEK_SET, nullptr);
     if (!err) err = PlatWriteFile(f, buffer, count, &done);
@@ -139,6 +141,7 @@ ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex) {
     KWFile file;
     err = FileOpen(archivePath, PERM_READ_WRITE, &file);
     if (err) return err;
+    ++g_archiveChanges;
     header.flags |= SEGMENT_DELETED;
     err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
     if (!err) err = WriteBytes(file, &header, sizeof header);
@@ -212,6 +215,8 @@ ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, Segment
     if (!err) header->length = length;
     return err;
 }
+
+uint32_t ArchiveChangeCount() { return g_archiveChanges; }
 
 void SetVersionFileName(SegmentHeader* header, const char* name) {
     FillWideField(header->versionFileName, SEGMENT_NAME_CHARS, name);

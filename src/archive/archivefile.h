@@ -60,6 +60,11 @@ ErrCode WriteSegmentHeader(const char* sourcePath, bool reference, const char* t
 // *endOffset or at the target's end, and writes it into the target.
 ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, SegmentHeader* header);
 
+// Counts the changes this process has made to existing archive files (header
+// fields rewritten, segments flagged deleted), so a save job can tell cheaply
+// whether the archive it is about to replace was changed meanwhile.
+uint32_t ArchiveChangeCount();
+
 // The version file name field, from and to narrow text.
 void SetVersionFileName(SegmentHeader* header, const char* name);
 CKWString GetVersionFileName(const SegmentHeader& header);

@@ -1,6 +1,7 @@
 // The last two states of the save job: the new archive is assembled from the
 // old one's header, its kept segments, the new delta segment and the new
 // content, and then takes the old one's place.
+#include <cstddef>
 #include <cstring>
 
 #include "../base/paths.h"
@@ -35,10 +36,28 @@ ErrCode CKWSaveJob::CopyKeptSegments() {
     if (!err && firstKeptOffset != newestOffset)
         err = CopyRange(archiveFile, static_cast<int32_t>(firstKeptOffset), newArchiveFile, ARCHIVE_HEADER_SIZE,
                         static_cast<int32_t>(newestOffset - firstKeptOffset));
+    if (!err) err = NoteKeptSegments();
     CloseIfOpen(&archiveFile);
     return Converted(err);
 }
 
+// Remembers the lengths and flags of the copied segments and how the old
+// archive stood, for the comparison just before the replacement.
+ErrCode CKWSaveJob::NoteKeptSegments() {
+    keptSegments.clear();
+    archiveChangesSeen = ArchiveChangeCount();
+    ErrCode err = SystemErrorToStatus(PlatGetFileTimes(archiveFile, nullptr, &archiveWriteSeen));
+    if (!err) err = FileGetSize(archiveFile, &archiveSizeSeen);
+    for (uint32_t at = firstKeptOffset; !err && at < newestOffset;) {
+        KeptSegment segment;
+        err = ReadAt(archiveFile, at, &segment, sizeof segment);
+        if (err) break;
+        if (segment.length < SEGMENT_HEADER_SIZE || segment.length > newestOffset - at) return KW_FAILED;
+        keptSegments.push_back(segment);
+        at += segment.length;
+    }
+    return err;
+}
 bool CKWSaveJob::AssembleArchive() {
     status = MakeTempFile(workDirectory, archivePath, &newArchivePath);
     if (!status) status = CopyKeptSegments();
@@ -87,8 +106,8 @@ bool CKWSaveJob::CopyNewContent() {
 // Between the assembling step and now the user may have flagged versions
 // deleted or rewritten the document path or settings in the old archive.
 // Those changes are taken over into the new file so the replacement keeps
-// them. An old archive whose chain no longer matches what was copied fails
-// the store and stays as it is.
+// them. An old archive whose newest segment or chain no longer matches what
+// was copied fails the store and stays as it is.
 ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     KWFile old;
     ErrCode err = FileOpen(archivePath, PERM_READ, &old);
@@ -99,21 +118,32 @@ ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     SegmentHeader newest;
     if (!err) err = ReadAt(old, newestOffset, &newest, sizeof newest);
     if (!err && memcmp(&newest, &newestHeader, sizeof newest) != 0) err = KW_FAILED;
-    uint32_t from = firstKeptOffset;
-    uint32_t to = ARCHIVE_HEADER_SIZE;
-    while (!err && from < newestOffset) {
-        uint32_t was[2], copied[2];  // length and flags
-        err = ReadAt(old, from, was, sizeof was);
-        if (!err) err = ReadAt(newArchiveFile, to, copied, sizeof copied);
-        if (err) break;
-        if (was[0] != copied[0] || was[0] < SEGMENT_HEADER_SIZE || was[0] > newestOffset - from) {
-            err = KW_FAILED;
-            break;
-        }
-        if (was[1] != copied[1]) err = WriteAt(newArchiveFile, to + 4, &was[1], sizeof was[1]);
-        from += was[0];
-        to += was[0];
-    }
+    // Walking the flags costs a read per segment; it is needed only when the
+    // archive was written since it was copied, here or by another program.
+    FileTime written = 0;
+    int32_t size = 0;
+    if (!err) err = SystemErrorToStatus(PlatGetFileTimes(old, nullptr, &written));
+    if (!err) err = FileGetSize(old, &size);
+    if (!err && (ArchiveChangeCount() != archiveChangesSeen || written != archiveWriteSeen || size != archiveSizeSeen))
+        err = CarryOverDeletedFlags(old);
     ErrCode closed = FileClose(old);
     return Converted(err ? err : closed);
+}
+
+ErrCode CKWSaveJob::CarryOverDeletedFlags(KWFile old) {
+    uint32_t from = firstKeptOffset;
+    uint32_t to = ARCHIVE_HEADER_SIZE;
+    for (const KeptSegment& copied : keptSegments) {
+        KeptSegment now;
+        ErrCode err = ReadAt(old, from, &now, sizeof now);
+        if (err) return err;
+        if (now.length != copied.length) return KW_FAILED;
+        if (now.flags != copied.flags) {
+            err = WriteAt(newArchiveFile, to + offsetof(SegmentHeader, flags), &now.flags, sizeof now.flags);
+            if (err) return err;
+        }
+        from += now.length;
+        to += now.length;
+    }
+    return from == newestOffset ? 0 : KW_FAILED;
 }

@@ -4,6 +4,8 @@
 // The old archive changes only in the very last action, so abandoning the
 // job between any two steps leaves it as it was.
 #pragma once
+#include <vector>
+
 #include "../base/kwstring.h"
 #include "../delta/segments.h"
 #include "jobstatus.h"
@@ -43,7 +45,9 @@ private:
     bool AssembleArchive();
     bool CopyNewContent();
     ErrCode CopyKeptSegments();
+    ErrCode NoteKeptSegments();
     ErrCode CarryOverArchiveChanges();
+    ErrCode CarryOverDeletedFlags(KWFile old);
     void EndDelta();
     void ReleaseFiles();
 
@@ -68,4 +72,14 @@ private:
     uint32_t firstKeptOffset = 0;
     ErrCode status = 0;
     uint32_t deltaPosition = 0;
+
+    // What the old archive looked like when its kept segments were copied.
+    struct KeptSegment {
+        uint32_t length;
+        uint32_t flags;
+    };
+    std::vector<KeptSegment> keptSegments;
+    uint32_t archiveChangesSeen = 0;
+    FileTime archiveWriteSeen = 0;
+    int32_t archiveSizeSeen = 0;
 };

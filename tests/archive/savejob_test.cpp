@@ -179,6 +179,36 @@ TEST_F(SaveJobTest, ChangesToTheArchiveAfterAssemblingSurviveTheReplacement) {
     EXPECT_EQ(v[4], Extract(1));
 }
 
+TEST_F(SaveJobTest, FlagsChangedAfterAssemblingSurviveHoweverTheyWereWritten) {
+    for (bool byAnotherProgram : {false, true}) {
+        PlatDeleteFile(Arc(name).c_str());
+        name.clear();
+        for (int i = 1; i <= 3; ++i) StoreVersion("version " + std::to_string(i) + Bytes(2000, i), kTime0 + i * kSecond);
+        WriteDoc(doc, Bytes(40000, 9), kTime0 + 4 * kSecond);
+        FileTime archiveTime = kTime0 - kSecond;
+        SetLastWriteTime(Arc(name), archiveTime);
+        CKWSaveJob job(Arc(name).c_str(), doc.c_str(), archiveDir.Path().c_str());
+        while (job.State() != CKWSaveJob::STATE_COPYING_CONTENT) ASSERT_EQ(JOB_CONTINUE, job.Step());
+        if (byAnotherProgram) {
+            // Written straight into the file, with a time of its own.
+            std::string bytes = ReadWholeFile(Arc(name));
+            bytes[ReadChain(bytes)[1].offset + 4] |= SEGMENT_DELETED;
+            WriteWholeFile(Arc(name), bytes);
+            SetLastWriteTime(Arc(name), archiveTime + kSecond);
+        } else {
+            // Through this program, on a volume whose times are too coarse to tell.
+            ASSERT_EQ(0, archives.MarkVersionDeleted(name.c_str(), 1));
+            SetLastWriteTime(Arc(name), archiveTime);
+        }
+        ASSERT_EQ(0, RunJob(&job));
+        std::vector<ChainEntry> chain = Chain();
+        ASSERT_EQ(4u, chain.size());
+        EXPECT_EQ(SEGMENT_WRITTEN | SEGMENT_DELETED, chain[1].flags) << byAnotherProgram;
+        EXPECT_EQ(uint32_t(SEGMENT_WRITTEN), chain[0].flags) << byAnotherProgram;
+        EXPECT_EQ(Bytes(40000, 9), Extract(2));
+    }
+}
+
 TEST_F(SaveJobTest, AnArchiveChangedBeyondRepairBehindTheJobIsNotOverwritten) {
     StoreVersion(Bytes(5000, 30), kTime0);
     StoreVersion(Bytes(5000, 31), kTime0 + kSecond);
