@@ -46,6 +46,11 @@ ErrCode WriteDocumentPath(const char* archivePath, const char* documentPath);
 ErrCode ReadSettings(const char* archivePath, ItemSettings* settings);
 ErrCode WriteSettings(const char* archivePath, const ItemSettings& settings);
 
+// The newest segment, which must end where the file ends: an archive cut short
+// or carrying bytes after it is damaged and answers STATUS_END_OF_FILE, like a
+// broken chain. File-layer status.
+ErrCode FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
+
 // Flags the segment of version `versionIndex` deleted. The newest version is
 // refused with -1, because every older one is rebuilt from it. File-layer status.
 ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex);

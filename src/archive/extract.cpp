@@ -5,7 +5,7 @@
 #include "../base/paths.h"
 #include "../base/replacefile.h"
 #include "../delta/patch.h"
-#include "../delta/segments.h"
+#include "archivefile.h"
 #include "jobfiles.h"
 
 namespace {
@@ -16,7 +16,7 @@ bool FitsFileLayer(uint64_t offset) { return offset <= static_cast<uint64_t>(INT
 ErrCode CopyNewestVersion(const char* archivePath, const char* targetPath) {
     SegmentHeader newest;
     uint32_t offset;
-    ErrCode err = FindNewestSegment(archivePath, &newest, &offset);
+    ErrCode err = FindWholeNewestSegment(archivePath, &newest, &offset);
     if (err) return err;
     if (!FitsFileLayer(uint64_t(offset) + SEGMENT_HEADER_SIZE)) return STATUS_END_OF_FILE;
     KWFile archive;

@@ -75,7 +75,7 @@ bool CKWSaveJob::CopyDocument() {
 
 bool CKWSaveJob::StartDelta() {
     status = MakeTempFile(workDirectory, documentPath, &deltaPath);
-    if (!status) status = Converted(FindNewestSegment(archivePath, &newestHeader, &newestOffset));
+    if (!status) status = Converted(FindWholeNewestSegment(archivePath, &newestHeader, &newestOffset));
     if (!status && !FitsFileLayer(uint64_t(newestOffset) + SEGMENT_HEADER_SIZE)) status = ERR_HANDLE_EOF;
     if (!status) {
         workHeader = newestHeader;

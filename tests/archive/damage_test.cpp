@@ -68,6 +68,8 @@ TEST_F(DamageTest, BrokenChainsEndAtTheEndOfTheFile) {
         {"newest length 0", WithLength(good, second, 0)},
         {"no newest segment", WithLength(good, second + 4, 0)},
         {"cut before the newest", good.substr(0, second + 10)},
+        {"cut in the newest content", good.substr(0, good.size() - 1)},
+        {"bytes after the newest", good + "tail"},
     };
     for (const Case& c : cases) ExpectFailure(c.bytes, ERR_HANDLE_EOF, ERR_HANDLE_EOF, c.what);
 }
@@ -106,24 +108,19 @@ TEST_F(DamageTest, EveryTruncationFailsCleanly) {
     std::string target = dir / "out";
     for (size_t size = 0; size < good.size(); size += (size < ARCHIVE_HEADER_SIZE ? 512 : 1)) {
         std::string bytes = good.substr(0, size);
-        WriteWholeFile(archive, bytes);
-        ErrCode stored = Store(doc, "Memo.kwd");
         std::string what = "cut at " + std::to_string(size);
-        EXPECT_NE(JOB_CONTINUE, stored) << what;
-        if (stored) {
-            EXPECT_EQ(bytes, ReadWholeFile(archive)) << what;
-        }
-        EXPECT_EQ(std::vector<std::string>{"Memo.kwd"}, ArchiveFolder()) << what;
         WriteWholeFile(archive, bytes);
+        EXPECT_EQ(ERR_HANDLE_EOF, Store(doc, "Memo.kwd")) << what;
+        EXPECT_EQ(bytes, ReadWholeFile(archive)) << what;
+        EXPECT_EQ(std::vector<std::string>{"Memo.kwd"}, ArchiveFolder()) << what;
         for (int16_t index = 0; index < 3; ++index) {
-            PlatDeleteFile(target.c_str());
-            ErrCode err = archives.ExtractVersion("Memo.kwd", index, target.c_str());
-            EXPECT_EQ(err == 0, FileExists(target)) << what;
+            EXPECT_EQ(ERR_HANDLE_EOF, archives.ExtractVersion("Memo.kwd", index, target.c_str())) << what;
+            EXPECT_FALSE(FileExists(target)) << what;
         }
         SegmentHeader h;
         bool newest;
-        archives.ReadVersionHeader("Memo.kwd", 0, &h, &newest);
-        archives.MarkVersionDeleted("Memo.kwd", 0);
+        ErrCode read = archives.ReadVersionHeader("Memo.kwd", 0, &h, &newest);
+        EXPECT_TRUE(read == 0 || read == ERR_HANDLE_EOF) << what;
     }
 }
 
