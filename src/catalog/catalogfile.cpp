@@ -28,10 +28,10 @@ ErrCode SaveCatalogFile(CKWCatalog* catalog) {
     ErrCode result = PlatOpenFile(temporary.c_str(), PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE,
                                   PLAT_OPEN_EXISTING, &file);
     if (!result) {
-        {
-            CKWFileStream stream(file);
-            result = WriteCatalog(catalog, &stream);
-        }
+        CKWMemoryStream stream;
+        result = WriteCatalog(catalog, &stream);
+        if (!result) result = stream.SaveTo(file);
+        if (!result) result = PlatFlushFile(file);
         ErrCode closed = PlatCloseFile(file);
         if (!result) result = closed;
     }
@@ -51,11 +51,10 @@ ErrCode LoadCatalogFile(CKWCatalog* catalog) {
         if (result == ERR_FILE_NOT_FOUND) {
             result = 0;  // no catalog yet: an empty one with the default settings
         } else if (!result) {
-            {
-                CKWFileStream stream(file);
-                result = ReadCatalog(catalog, &stream);
-            }
+            CKWMemoryStream stream;
+            result = stream.LoadFrom(file);
             PlatCloseFile(file);
+            if (!result) result = ReadCatalog(catalog, &stream);
         }
     }
     catalog->SetLoaded(result == 0);

@@ -1,7 +1,6 @@
 #include "memorytree.h"
 
 #include <cstring>
-#include <unordered_set>
 
 struct CKWMemoryTree::Node {
     std::string text;
@@ -11,20 +10,18 @@ struct CKWMemoryTree::Node {
     std::unique_ptr<CatalogRecord> record;
     Node* parent = nullptr;
     Node* firstChild = nullptr;
+    Node* lastChild = nullptr;  // so that appending, and loading in order, need no walk
     Node* next = nullptr;
+    const CKWMemoryTree* owner = nullptr;
+    bool alive = true;
 };
 
 namespace {
-// Live nodes of every memory tree, so that a stale handle is refused rather than followed.
-std::unordered_set<const void*>& LiveNodes() {
-    static std::unordered_set<const void*> nodes;
-    return nodes;
-}
 
 KWItem Handle(const void* node) { return reinterpret_cast<KWItem>(const_cast<void*>(node)); }
 }
 
-CKWMemoryTree::CKWMemoryTree() : root_(new Node) {}
+CKWMemoryTree::CKWMemoryTree() : root_(new Node) { root_->owner = this; }
 
 CKWMemoryTree::~CKWMemoryTree() {
     while (root_->firstChild) {
@@ -33,21 +30,26 @@ CKWMemoryTree::~CKWMemoryTree() {
         Destroy(child);
     }
     delete root_;
+    for (Node* dead : graveyard_) delete dead;
 }
 
 CKWMemoryTree::Node* CKWMemoryTree::Find(KWItem item) const {
-    if (!item || !LiveNodes().count(item)) return nullptr;
+    // Deleted nodes stay allocated until the tree goes, so that a stale
+    // handle is refused rather than followed; so is a handle of another tree.
     Node* node = reinterpret_cast<Node*>(item);
-    // A handle of another tree is not ours.
-    Node* top = node;
-    while (top->parent) top = top->parent;
-    return top == root_ ? node : nullptr;
+    return node && node->owner == this && node->alive ? node : nullptr;
 }
 
 void CKWMemoryTree::Unlink(Node* node) {
-    Node** link = &node->parent->firstChild;
-    while (*link != node) link = &(*link)->next;
+    Node* parent = node->parent;
+    Node* previous = nullptr;
+    Node** link = &parent->firstChild;
+    while (*link != node) {
+        previous = *link;
+        link = &(*link)->next;
+    }
     *link = node->next;
+    if (parent->lastChild == node) parent->lastChild = previous;
     node->next = nullptr;
 }
 
@@ -58,8 +60,10 @@ void CKWMemoryTree::Destroy(Node* node) {
         Destroy(child);
     }
     if (Handle(node) == selection_) selection_ = KW_NO_ITEM;
-    LiveNodes().erase(node);
-    delete node;
+    node->alive = false;
+    node->record.reset();
+    std::string().swap(node->text);
+    graveyard_.push_back(node);
 }
 
 KWItem CKWMemoryTree::InsertItem(KWItem parent, KWInsertPlace place, const char* text, int image,
@@ -73,15 +77,20 @@ KWItem CKWMemoryTree::InsertItem(KWItem parent, KWInsertPlace place, const char*
     node->selectedImage = selectedImage;
     node->record = std::move(record);
     node->parent = under;
+    node->owner = this;
 
-    Node** link = &under->firstChild;
-    while (*link) {
-        if (place == KW_INSERT_SORTED && PlatCompareNoCase((*link)->text.c_str(), node->text.c_str()) > 0) break;
-        link = &(*link)->next;
+    // Equal texts go after the existing ones, so a text not below the last one is appended.
+    Node* last = under->lastChild;
+    bool append = !last || place == KW_INSERT_LAST || PlatCompareNoCase(last->text.c_str(), node->text.c_str()) <= 0;
+    if (append) {
+        (last ? last->next : under->firstChild) = node;
+        under->lastChild = node;
+    } else {
+        Node** link = &under->firstChild;
+        while (PlatCompareNoCase((*link)->text.c_str(), node->text.c_str()) <= 0) link = &(*link)->next;
+        node->next = *link;
+        *link = node;
     }
-    node->next = *link;
-    *link = node;
-    LiveNodes().insert(node);
     return Handle(node);
 }
 

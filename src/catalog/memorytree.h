@@ -1,6 +1,7 @@
 // The catalog tree kept in memory, for tests and the command-line tool.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "treestore.h"
 
@@ -36,5 +37,6 @@ private:
     void Destroy(Node* node);
 
     Node* root_;  // holds the root items as its children
+    std::vector<Node*> graveyard_;
     KWItem selection_ = KW_NO_ITEM;
 };

@@ -44,8 +44,13 @@ VolumeEntry* CKWVolumeCache::Add(const CKWString& root, uint32_t driveTypeHint) 
 }
 
 int32_t CKWVolumeCache::VolumeTest(const char* documentPath, uint32_t driveTypeHint, bool usePassResult) {
-    CKWString root;
-    GetVolumeRoot(documentPath, &root);
+    // Documents of one folder share a volume: its root is found once a pass.
+    CKWString folder = PathDirectory(documentPath);
+    if (folder.IsEmpty() || folder != lastFolder) {
+        GetVolumeRoot(documentPath, &lastRoot);
+        lastFolder = folder;
+    }
+    const CKWString& root = lastRoot;
     VolumeEntry* e = Find(root);
     bool isNew = false;
     if (!e) {
@@ -76,6 +81,7 @@ int32_t CKWVolumeCache::VolumeTest(const char* documentPath, uint32_t driveTypeH
 }
 
 void CKWVolumeCache::BeginPass() {
+    lastFolder.Clear();
     for (uint32_t i = 0; i < count; ++i) entries[i].testedThisPass = false;
 }
 

@@ -46,4 +46,5 @@ private:
     VolumeEntry* entries = nullptr;
     uint32_t count = 0;
     uint32_t capacity = 0;
+    CKWString lastFolder, lastRoot;
 };

@@ -318,7 +318,7 @@ TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousCatalogWhole) {
         ErrCode result = SaveCatalogFile(&catalog);
         PlatDisarmFault();
         if (result == 0) {
-            EXPECT_GT(nth, 5) << "each record is one write";
+            EXPECT_GT(nth, 1) << "the write of the catalog failed at least once";
             break;
         }
         EXPECT_EQ(result, ERR_DISK_FULL) << nth;
