@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
             if (tracker.Catalog().AddDocument(path.c_str(), &item) != 0) return 1;
         }
         RunPass(tracker.Engine());  // first versions
+        for (int i = 0; getenv("KW_BENCH_PASS_ONLY") && i < 20; ++i) RunPass(tracker.Engine());
         double cpu0 = CpuSeconds();
         auto t0 = std::chrono::steady_clock::now();
         int steps = RunPass(tracker.Engine());
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
         printf("engine pass over %d unchanged documents: %.1f us CPU per document (%d steps, %.0f ms wall)\n",
                documents, cpu * 1e6 / documents, steps, Millis(t0));
     }
+
+    if (getenv("KW_BENCH_PASS_ONLY")) return 0;
 
     // A catalog of that many documents with 50 versions each, built directly.
     CKWHeadlessTracker big(archive.c_str(), policy);

@@ -73,7 +73,8 @@ ErrCode PlatGetAttributes(const char* path, uint32_t* attributes) {
     if (stat(path, &st) != 0) return ErrnoToWin32ForPath(errno, path);
     uint32_t a = 0;
     if (S_ISDIR(st.st_mode)) a |= PLAT_ATTR_DIRECTORY;
-    if (access(path, W_OK) != 0 && errno != EROFS) a |= PLAT_ATTR_READONLY;
+    // Read-only as Windows means it: no write permission at all, whoever asks.
+    if ((st.st_mode & 0222) == 0) a |= PLAT_ATTR_READONLY;
     *attributes = a ? a : PLAT_ATTR_NORMAL;
     return 0;
 }
