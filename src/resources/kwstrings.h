@@ -36,7 +36,7 @@
     X(34, "Keepwrite") \
     X(35, "The operation could not be completed\nbecause an error occurred.") \
     X(36, "Keepwrite") \
-    X(37, "Keepwrt.hlp") \
+    X(37, "Keepwrt.chm") \
     X(38, "Keepwrite Help could not be opened.") \
     X(39, "Keepwrite") \
     X(40, "The archive file could not be copied into the archive\ndirectory because an archive file with thesame name\nalready exists in the archive directory.\n\nTry renaming the archive file you are dragging in.\n") \

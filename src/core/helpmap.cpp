@@ -1,0 +1,184 @@
+#include "core/helpmap.h"
+
+#include <algorithm>
+#include <iterator>
+
+const char HELP_FOLDER[] = "help";
+const char HELP_CONTENTS_FILE[] = "index.htm";
+const char HELP_NO_TOPIC_FILE[] = "notopic.htm";
+
+namespace {
+// Dialogs with field help.
+enum : int32_t {
+    DIALOG_GLOBAL_SETTINGS = 104,
+    DIALOG_ADVANCED = 105,
+    DIALOG_DELETE_VERSIONS = 111,
+    DIALOG_ITEM_SETTINGS = 114,
+    DIALOG_VOLUME_FULL = 127,
+};
+
+// Their controls.
+enum : int32_t {
+    CONTROL_OK = 1,
+    CONTROL_CANCEL = 2,
+    CONTROL_ON_SAVE = 1001,
+    CONTROL_ON_CLOSE = 1002,
+    CONTROL_MAX_VERSIONS = 1003,
+    CONTROL_MAX_VERSIONS_SPIN = 1004,
+    CONTROL_INTERVAL = 1005,
+    CONTROL_INTERVAL_UNIT = 1006,
+    CONTROL_DEFAULT_PATH = 1009,
+    CONTROL_OWN_PATH = 1010,
+    CONTROL_INTERVAL_SPIN = 1011,
+    CONTROL_DELETE = 1014,
+    CONTROL_VERSION_LIST = 1015,
+    CONTROL_ARCHIVE_PATH = 1016,
+    CONTROL_MORE_INFO = 1019,
+    CONTROL_ITEM_HEADER = 1022,
+    CONTROL_TRIGGER_GROUP = 1023,
+    CONTROL_MAX_GROUP = 1024,
+    CONTROL_FREQUENCY_GROUP = 1025,
+    CONTROL_MAX_LABEL = 1026,
+    CONTROL_FREQUENCY_LABEL = 1027,
+};
+
+const KWFieldHelp FIELD_HELP[] = {
+    {DIALOG_GLOBAL_SETTINGS, CONTROL_ON_SAVE},
+    {DIALOG_GLOBAL_SETTINGS, CONTROL_ON_CLOSE},
+    {DIALOG_GLOBAL_SETTINGS, CONTROL_MAX_VERSIONS},
+    {DIALOG_GLOBAL_SETTINGS, CONTROL_MAX_VERSIONS_SPIN},
+    {DIALOG_GLOBAL_SETTINGS, CONTROL_INTERVAL},
+    {DIALOG_GLOBAL_SETTINGS, CONTROL_INTERVAL_SPIN},
+    {DIALOG_GLOBAL_SETTINGS, CONTROL_INTERVAL_UNIT},
+    {DIALOG_GLOBAL_SETTINGS, CONTROL_MORE_INFO},
+
+    {DIALOG_ADVANCED, CONTROL_DEFAULT_PATH},
+    {DIALOG_ADVANCED, CONTROL_OWN_PATH},
+    {DIALOG_ADVANCED, CONTROL_ARCHIVE_PATH},
+    {DIALOG_ADVANCED, CONTROL_MORE_INFO},
+
+    {DIALOG_DELETE_VERSIONS, CONTROL_VERSION_LIST},
+    {DIALOG_DELETE_VERSIONS, CONTROL_DELETE},
+    {DIALOG_DELETE_VERSIONS, CONTROL_CANCEL},
+
+    {DIALOG_ITEM_SETTINGS, CONTROL_ITEM_HEADER},
+    {DIALOG_ITEM_SETTINGS, CONTROL_TRIGGER_GROUP},
+    {DIALOG_ITEM_SETTINGS, CONTROL_ON_SAVE},
+    {DIALOG_ITEM_SETTINGS, CONTROL_ON_CLOSE},
+    {DIALOG_ITEM_SETTINGS, CONTROL_MAX_GROUP},
+    {DIALOG_ITEM_SETTINGS, CONTROL_MAX_LABEL},
+    {DIALOG_ITEM_SETTINGS, CONTROL_MAX_VERSIONS},
+    {DIALOG_ITEM_SETTINGS, CONTROL_MAX_VERSIONS_SPIN},
+    {DIALOG_ITEM_SETTINGS, CONTROL_FREQUENCY_GROUP},
+    {DIALOG_ITEM_SETTINGS, CONTROL_FREQUENCY_LABEL},
+    {DIALOG_ITEM_SETTINGS, CONTROL_INTERVAL},
+    {DIALOG_ITEM_SETTINGS, CONTROL_INTERVAL_SPIN},
+    {DIALOG_ITEM_SETTINGS, CONTROL_INTERVAL_UNIT},
+    {DIALOG_ITEM_SETTINGS, CONTROL_MORE_INFO},
+
+    {DIALOG_VOLUME_FULL, CONTROL_OK},
+    {DIALOG_VOLUME_FULL, CONTROL_MORE_INFO},
+};
+
+const int32_t MENU_COMMANDS[] = {
+    40002, 40004, 40005, 40012, 40013, 40014, 40015, 40017, 40021, 40022, 40023, 40024, 40025,
+};
+
+#define MENU(command) (HELP_MENU_BASE + (command))
+#define FIELD(control) (HELP_FIELD_BASE + (control))
+
+// Sorted by context.
+const KWHelpTopic TOPICS[] = {
+    {HELP_VOLUME_FULL, "volumefull.htm", false},
+    {HELP_DOCUMENT_SETTINGS, "docsettings.htm", false},
+    {HELP_CATEGORY_SETTINGS, "typesettings.htm", false},
+    {HELP_VERSION_SETTINGS, "versionsettings.htm", false},
+    {HELP_GLOBAL_SETTINGS, "globalsettings.htm", false},
+    {HELP_ADVANCED, "advanced.htm", false},
+
+    {MENU(40002), "menu_pagesetup.htm", true},
+    {MENU(40004), "menu_printwindow.htm", true},
+    {MENU(40005), "menu_exit.htm", true},
+    {MENU(40012), "menu_settings.htm", true},
+    {MENU(40013), "menu_helptopics.htm", true},
+    {MENU(40014), "menu_delete.htm", true},
+    {MENU(40015), "menu_about.htm", true},
+    {MENU(40017), "menu_openfolder.htm", true},
+    {MENU(40021), "menu_deleteversions.htm", true},
+    {MENU(40022), "menu_copyto.htm", true},
+    {MENU(40023), "menu_open.htm", true},
+    {MENU(40024), "menu_print.htm", true},
+    {MENU(40025), "menu_refresh.htm", true},
+
+    {FIELD(CONTROL_OK), "field_ok.htm", true},
+    {FIELD(CONTROL_CANCEL), "field_cancel.htm", true},
+    {FIELD(CONTROL_ON_SAVE), "field_onsave.htm", true},
+    {FIELD(CONTROL_ON_CLOSE), "field_onclose.htm", true},
+    {FIELD(CONTROL_MAX_VERSIONS), "field_maxversions.htm", true},
+    {FIELD(CONTROL_MAX_VERSIONS_SPIN), "field_maxversionsspin.htm", true},
+    {FIELD(CONTROL_INTERVAL), "field_interval.htm", true},
+    {FIELD(CONTROL_INTERVAL_UNIT), "field_intervalunit.htm", true},
+    {FIELD(CONTROL_DEFAULT_PATH), "field_defaultpath.htm", true},
+    {FIELD(CONTROL_OWN_PATH), "field_ownpath.htm", true},
+    {FIELD(CONTROL_INTERVAL_SPIN), "field_intervalspin.htm", true},
+    {FIELD(CONTROL_DELETE), "field_delete.htm", true},
+    {FIELD(CONTROL_VERSION_LIST), "field_versionlist.htm", true},
+    {FIELD(CONTROL_ARCHIVE_PATH), "field_archivepath.htm", true},
+    {FIELD(CONTROL_MORE_INFO), "field_moreinfo.htm", true},
+    {FIELD(CONTROL_ITEM_HEADER), "field_itemheader.htm", true},
+    {FIELD(CONTROL_TRIGGER_GROUP), "field_triggergroup.htm", true},
+    {FIELD(CONTROL_MAX_GROUP), "field_maxgroup.htm", true},
+    {FIELD(CONTROL_FREQUENCY_GROUP), "field_frequencygroup.htm", true},
+    {FIELD(CONTROL_MAX_LABEL), "field_maxlabel.htm", true},
+    {FIELD(CONTROL_FREQUENCY_LABEL), "field_frequencylabel.htm", true},
+};
+
+#undef MENU
+#undef FIELD
+
+const int32_t NO_IDENTIFIER = 65535;
+}
+
+const KWHelpTopic* HelpTopics(size_t* count) {
+    *count = std::size(TOPICS);
+    return TOPICS;
+}
+
+const KWHelpTopic* FindHelpTopic(uint32_t context) {
+    const KWHelpTopic* end = std::end(TOPICS);
+    const KWHelpTopic* at = std::lower_bound(std::begin(TOPICS), end, context,
+        [](const KWHelpTopic& topic, uint32_t wanted) { return topic.context < wanted; });
+    return at != end && at->context == context ? at : nullptr;
+}
+
+const KWFieldHelp* FieldHelpControls(size_t* count) {
+    *count = std::size(FIELD_HELP);
+    return FIELD_HELP;
+}
+
+uint32_t FieldHelpOf(int32_t dialogId, int32_t controlId) {
+    for (const KWFieldHelp& field : FIELD_HELP)
+        if (field.dialogId == dialogId && field.controlId == controlId) return FieldHelpContext(controlId);
+    return 0;
+}
+
+const int32_t* HelpMenuCommands(size_t* count) {
+    *count = std::size(MENU_COMMANDS);
+    return MENU_COMMANDS;
+}
+
+KWHelpChoice ChooseHelp(const KWHelpRequest* request) {
+    if (!request) return {HELP_SHOW_CONTENTS, 0};
+    if (request->menuItem && request->controlId > 0)
+        return {HELP_SHOW_POPUP, MenuHelpContext(request->controlId)};
+    if ((request->controlId == -1 || request->controlId == NO_IDENTIFIER) && request->noItemHandle)
+        return {HELP_SHOW_TOPIC, request->context};
+    return {HELP_SHOW_CONTENTS, 0};
+}
+
+int32_t FieldHelpControl(int32_t id, int32_t nextId) {
+    if (id == 0) return 0;
+    if (id != NO_IDENTIFIER && id > 0) return id;
+    if (nextId <= 0 || nextId == NO_IDENTIFIER) return 0;
+    return nextId;
+}
