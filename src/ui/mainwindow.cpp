@@ -1,40 +1,291 @@
 #include "mainwindow.h"
 
+#include <commctrl.h>
+
+#include "base/paths.h"
+#include "messages.h"
+#include "platform/platform.h"
+#include "resources/resource.h"
+#include "volumefull.h"
+
 const char KW_MAIN_CLASS[] = "CKWMainWindow";
+CKWMainWindow* theApp = nullptr;
 
 namespace {
 const UINT_PTR IDLE_TIMER = 1;
 const UINT IDLE_TIMER_MS = 3000;
 }
 
-bool CKWMainWindow::Create(HINSTANCE instance, const char* title) {
+UINT KWItemDeletingMessage() {
+    static UINT message = RegisterWindowMessageA("Item Deleting");
+    return message;
+}
+
+UINT KWItemArchiveChangingMessage() {
+    static UINT message = RegisterWindowMessageA("Item Archive Changing");
+    return message;
+}
+
+CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog,
+                             std::unique_ptr<CKWEngineLink> engineLink)
+    : tree(std::move(catalog)), engine(std::move(engineLink)), instance(instance) {
+    if (!tree) tree.reset(new CKWCatalogStandIn);
+    if (!engine) engine.reset(new CKWEngineStandIn);
+    int family = 0, major = 0;
+    PlatGetVersion(&family, &major);
+    newShellLook = major >= 4;
+}
+
+CKWMainWindow::~CKWMainWindow() {
+    if (hwnd || windowDC || bandBrush) Destroy();
+}
+
+bool CKWMainWindow::RegisterWindowClass(HINSTANCE instance) {
     WNDCLASSA wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = StaticWindowProc;
     wc.cbWndExtra = sizeof(LONG_PTR);
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN));
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    // No background brush: the band and the logo are painted on erasing.
+    wc.hbrBackground = nullptr;
+    wc.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
     wc.lpszClassName = KW_MAIN_CLASS;
-    if (!RegisterClassA(&wc)) return false;
-    HWND window = CreateWindowExA(0, KW_MAIN_CLASS, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 10, 10, 490, 490,
+    return RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+void CKWMainWindow::SetProgramDirectory(const char* directory) {
+    programDirectory = directory;
+    if (*directory) {
+        iniPath = directory;
+        AppendPathComponent(&iniPath, LoadText(instance, 5).c_str());
+    }
+    configuredArchivePath.Clear();
+    archivePath = programDirectory;
+    AppendPathComponent(&archivePath, LoadText(instance, IDS_ARCHIVE_FOLDER).c_str());
+}
+
+bool CKWMainWindow::Create(const char* title) {
+    normalRect = {10, 10, 500, 500};
+    LoadSettings();
+    int32_t x = normalRect.left, y = normalRect.top;
+    int32_t w = normalRect.right - normalRect.left, h = normalRect.bottom - normalRect.top;
+    if (FitOnScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &x, &y, &w, &h))
+        normalRect = {x, y, x + w, y + h};
+    HWND window = CreateWindowExA(0, KW_MAIN_CLASS, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w, h,
                                   nullptr, nullptr, instance, nullptr);
     if (!window) return false;
     Attach(window);
-    // The tick does no work itself: it only wakes the loop for an idle step.
-    timer = SetTimer(window, IDLE_TIMER, IDLE_TIMER_MS, nullptr);
+    CreateDrawingResources();
+    CreateChildren();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    RECT statusRect = {};
+    GetWindowRect(statusBar, &statusRect);
+    FitLayout(client.right, client.bottom, statusRect.bottom - statusRect.top, newShellLook, &layout);
+    RECT area = {layout.tree.left, layout.tree.top, layout.tree.left + layout.tree.width,
+                 layout.tree.top + layout.tree.height};
+    if (tree->CreateTreeWindow(hwnd, area)) {
+        ShowWindow(tree->GetWindow(), SW_SHOW);
+        // Building the tree from the catalog file is no change to save.
+        tree->ClearChanged();
+    }
+    AdjustMenus();
     return true;
 }
 
-LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_TIMER:
-        return 0;
-    case WM_DESTROY:
-        if (timer) KillTimer(hwnd, IDLE_TIMER);
-        timer = 0;
-        PostQuitMessage(0);
-        return 0;
+void CKWMainWindow::Show(int showCommand) {
+    ShowWindow(hwnd, showCommand);
+    if (minimized && TreeWindow()) ShowWindow(hwnd, SW_MINIMIZE);
+    UpdateWindow(hwnd);
+}
+
+BOOL CKWMainWindow::Destroy() {
+    CloseHelp();
+    engine->SetEnabled(false);
+    SaveSettings();
+    for (HWND* button : {&helpButton, &deleteButton, &settingsButton}) {
+        if (*button) DestroyWindow(*button);
+        *button = nullptr;
     }
-    return CKWWindow::WindowProc(message, wParam, lParam);
+    tree->DestroyTreeWindow();
+    ReleaseDrawingResources();
+    StopTimer();
+    if (!hwnd) return TRUE;
+    return CKWWindow::Destroy();
+}
+
+int CKWMainWindow::OnIdle() {
+    int moreWork = engine->Step() ? 1 : 0;
+    if (tree->IsChanged()) {
+        // A failed save is not reported; the mark is cleared all the same.
+        tree->SaveCatalog();
+        tree->ClearChanged();
+    }
+    RunBusyIndicator(engine->GetJobSteps() >= 2, &moreWork);
+    if (engine->IsVolumeFull()) {
+        SetForegroundWindow(hwnd);
+        KWVolumeFullDialog dialog;
+        dialog.archivePath = archivePath;
+        dialog.help = this;
+        RunVolumeFullDialog(instance, hwnd, dialog);
+        engine->ClearVolumeFull();
+    }
+    return moreWork;
+}
+
+bool CKWMainWindow::StartTimer() {
+    // The tick does no work itself: it only wakes the loop for an idle step.
+    if (hwnd && !timer) timer = SetTimer(hwnd, IDLE_TIMER, IDLE_TIMER_MS, nullptr);
+    return timer != 0;
+}
+
+void CKWMainWindow::StopTimer() {
+    if (timer && hwnd) KillTimer(hwnd, IDLE_TIMER);
+    timer = 0;
+}
+
+void CKWMainWindow::RequestArchivePathChange(const char* path) {
+    // Without a catalog every path restarts, even the same one.
+    if (!TreeWindow() || !EqualNoCase(path, configuredArchivePath)) {
+        restartRequested = true;
+        pendingArchivePath = path;
+    }
+}
+
+void CKWMainWindow::RequestReload() {
+    restartRequested = true;
+    pendingArchivePath = configuredArchivePath;
+}
+
+bool CKWMainWindow::ConfirmExit() {
+    bool confirmed = minimized || AskOkCancel(instance, hwnd, IDS_CONFIRM_EXIT, IDS_CONFIRM_EXIT_CAPTION);
+    if (confirmed) PostQuitMessage(0);
+    return confirmed;
+}
+
+bool CKWMainWindow::QueryEndSession() {
+    if (!engine->IsWorking()) return true;
+    return AskOkCancel(instance, hwnd, IDS_STILL_WORKING, IDS_STILL_WORKING_CAPTION);
+}
+
+void CKWMainWindow::EndSession(bool ending) {
+    if (!ending) return;
+    engine->SetEnabled(false);
+    tree->SaveCatalog();
+    SaveSettings();
+}
+
+void CKWMainWindow::ShowHelp(const HELPINFO* request) {
+    // The help viewer comes with the help file; until then a request does nothing.
+}
+
+void CKWMainWindow::CloseHelp() {
+    if (!helpOpened) return;
+    CKWString helpFile = programDirectory;
+    AppendPathComponent(&helpFile, LoadText(instance, 37).c_str());
+    WinHelpA(hwnd, helpFile, HELP_QUIT, 0);
+    helpOpened = false;
+}
+
+void CKWMainWindow::ShowAbout() {
+    // The About box (dialog 112) plugs in here.
+}
+
+void CKWMainWindow::Refresh() {
+    engine->ForgetVolumeTestTimes();
+    engine->ResetSpaceThreshold();
+}
+
+void CKWMainWindow::LoadSettings() {
+    // The settings store fills normalRect, minimized and the archive path here;
+    // without it the defaults stay.
+}
+
+void CKWMainWindow::SaveSettings() {
+    // The settings store writes the settings back here.
+}
+
+void CKWMainWindow::CreateDrawingResources() {
+    bandBrush = CreateSolidBrush(RGB(192, 192, 192));
+    logoBitmap = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_LOGO));
+    windowDC = GetDC(hwnd);
+    busyStrip = LoadBitmapA(instance, MAKEINTRESOURCEA(IDB_BUSY));
+    BITMAP strip = {};
+    if (busyStrip && GetObjectA(busyStrip, sizeof strip, &strip)) {
+        busyStripDC = CreateCompatibleDC(windowDC);
+        busyStripPrevious = SelectObject(busyStripDC, busyStrip);
+        POINT size = {KW_BUSY_FRAME_WIDTH, strip.bmHeight};
+        DPtoLP(windowDC, &size, 1);
+        busyFrameSize = {size.x, size.y};
+        busyFrameCount = strip.bmWidth / KW_BUSY_FRAME_WIDTH;
+    }
+    LONG units = GetDialogBaseUnits();
+    ComputeLayout(LOWORD(units), HIWORD(units), newShellLook, &layout);
+}
+
+void CKWMainWindow::ReleaseDrawingResources() {
+    if (bandBrush) DeleteObject(bandBrush);
+    if (logoBitmap) DeleteObject(logoBitmap);
+    if (busyStripDC) {
+        SelectObject(busyStripDC, busyStripPrevious);
+        DeleteDC(busyStripDC);
+    }
+    if (busyStrip) DeleteObject(busyStrip);
+    if (windowDC && hwnd) ReleaseDC(hwnd, windowDC);
+    bandBrush = nullptr;
+    logoBitmap = nullptr;
+    busyStripDC = nullptr;
+    busyStripPrevious = nullptr;
+    busyStrip = nullptr;
+    windowDC = nullptr;
+    busyFrameCount = 0;
+}
+
+void CKWMainWindow::CreateChildren() {
+    statusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hwnd,
+                                reinterpret_cast<HMENU>(IDC_STATUS_BAR), instance, nullptr);
+    SendMessageA(statusBar, SB_SIMPLE, TRUE, 0);
+    helpButton = CreateButton(IDS_HELP_BUTTON, CMD_HELP_TOPICS, WS_CLIPSIBLINGS, 0);
+    deleteButton = CreateButton(IDS_DELETE_BUTTON, CMD_DELETE, 0, 1);
+    settingsButton = CreateButton(IDS_SETTINGS_BUTTON, CMD_SETTINGS, 0, 2);
+}
+
+HWND CKWMainWindow::CreateButton(int labelId, int command, DWORD extraStyle, int index) {
+    HWND button = CreateWindowExA(0, "BUTTON", LoadText(instance, labelId).c_str(),
+                                  WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | extraStyle, layout.buttonX,
+                                  layout.buttonY[index], layout.buttonWidth, layout.buttonHeight, hwnd,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(command)), instance, nullptr);
+    HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+    if (!font) font = GetStockObject(SYSTEM_FONT);
+    SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return button;
+}
+
+void CKWMainWindow::AdjustMenus() {
+    HMENU menu = GetMenu(hwnd);
+    int family = 0, major = 0;
+    PlatGetVersion(&family, &major);
+    if (major < 4) DeleteMenu(menu, CMD_OPEN_FOLDER, MF_BYCOMMAND);
+    if (!TreeWindow()) {
+        EnableMenuItem(menu, CMD_PRINT_WINDOW, MF_BYCOMMAND | MF_GRAYED);
+        // A window without a catalog never starts minimized.
+        minimized = false;
+    }
+}
+
+void CKWMainWindow::FocusTree() {
+    if (TreeWindow()) SetFocus(TreeWindow());
+}
+
+void CKWMainWindow::RecordPlacement() {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(hwnd, &placement)) {
+        minimized = false;
+        return;
+    }
+    normalRect = placement.rcNormalPosition;
+    minimized = IsIconic(hwnd) != FALSE;
 }

@@ -1,16 +1,121 @@
+// The main window object: the application's one top-level window, the owner
+// of the catalog tree, the engine and the settings, and the router of every
+// command. Only one exists at a time (theApp).
 #pragma once
+#include <windows.h>
+
+#include <memory>
+
+#include "base/kwstring.h"
+#include "busyindicator.h"
+#include "layout.h"
+#include "mainparts.h"
 #include "window.h"
 
 extern const char KW_MAIN_CLASS[];
 
-class CKWMainWindow : public CKWWindow {
+class CKWMainWindow : public CKWWindow, public CKWHelpService {
 public:
-    // Registers the class and creates the window; false when that fails.
-    bool Create(HINSTANCE instance, const char* title);
+    CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog, std::unique_ptr<CKWEngineLink> engineLink);
+    ~CKWMainWindow() override;
+
+    // Registers "CKWMainWindow" once per process; false when that fails.
+    static bool RegisterWindowClass(HINSTANCE instance);
+
+    // Sets the program directory and with it the INI file and the default archive.
+    void SetProgramDirectory(const char* directory);
+    // Creates the window with its children, the tree window and the menus.
+    bool Create(const char* title);
+    // Shows the window; a window that was minimized at the last exit starts minimized.
+    void Show(int showCommand);
+    // Saves, releases and destroys everything the object made (the shut-down).
+    BOOL Destroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     // One idle step; nonzero asks for another as soon as the queue is empty.
-    int OnIdle() { return 0; }
+    int OnIdle();
+    bool StartTimer();
+    void StopTimer();
+    bool HasTimer() const { return timer != 0; }
+
+    void RequestArchivePathChange(const char* path);
+    void RequestReload();
+    bool IsRestartRequested() const { return restartRequested; }
+    CKWString GetPendingArchivePath() const { return pendingArchivePath; }
+    CKWString GetConfiguredArchivePath() const { return configuredArchivePath; }
+
+    // Asks before the exit unless the window is minimized; posts the quit message when confirmed.
+    bool ConfirmExit();
+    bool QueryEndSession();
+    void EndSession(bool ending);
+
+    void ShowHelp(const HELPINFO* request) override;
+    void CloseHelp();
+    void ShowAbout();
+    // Refresh: every volume is tested again and a space hold is lifted.
+    void Refresh();
+
+    HWND TreeWindow() const { return tree ? tree->GetWindow() : nullptr; }
+    HINSTANCE Instance() const { return instance; }
+
+    std::unique_ptr<CKWCatalogView> tree;
+    std::unique_ptr<CKWEngineLink> engine;
+    HWND statusBar = nullptr;
+    HWND helpButton = nullptr;
+    HWND deleteButton = nullptr;
+    HWND settingsButton = nullptr;
+    CKWString programDirectory;
+    CKWString iniPath;
+    CKWString configuredArchivePath;
+    CKWString archivePath;
+    KWLayout layout = {};
+    bool newShellLook = false;
+    RECT normalRect = {10, 10, 500, 500};
+    bool minimized = false;
+    bool restartRequested = false;
+    CKWString pendingArchivePath;
+    bool helpOpened = false;
+
+    // Drawing resources.
+    HBRUSH bandBrush = nullptr;
+    HBITMAP logoBitmap = nullptr;
+    HDC windowDC = nullptr;          // kept: the busy indicator draws outside painting
+    HBITMAP busyStrip = nullptr;
+    HDC busyStripDC = nullptr;
+    HGDIOBJ busyStripPrevious = nullptr;
+    SIZE busyFrameSize = {0, 0};
+    int32_t busyFrameCount = 0;
+    CKWBusyIndicator busy;           // busyFrame, busyAnimating, busyNextTick, busyStartTick
 
 private:
+    void LoadSettings();
+    void SaveSettings();
+    void CreateDrawingResources();
+    void ReleaseDrawingResources();
+    void CreateChildren();
+    HWND CreateButton(int labelId, int command, DWORD extraStyle, int index);
+    void AdjustMenus();
+    void FocusTree();
+    void RecordPlacement();
+
+    // Messages (mainmessages.cpp).
+    bool OnCommand(int command);
+    void OnSize();
+    void OnDisplayChange(int width, int height);
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    void UpdateFileMenu(HMENU fileMenu);
+    bool OnContextMenu(HWND from, int x, int y);
+    void OnTreeNotify(const NMHDR* header);
+    HMENU FileMenu() const;
+
+    // Painting (mainpaint.cpp).
+    void PaintBackground(HDC dc);
+    void DrawBusyFrame(int32_t frame);
+    void RunBusyIndicator(bool isBusy, int* moreWork);
+
+    HINSTANCE instance;
     UINT_PTR timer = 0;
 };
+
+// The one main window object, or null before the start and after a failed restart.
+extern CKWMainWindow* theApp;

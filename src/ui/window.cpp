@@ -19,5 +19,11 @@ LRESULT CALLBACK CKWWindow::StaticWindowProc(HWND hwnd, UINT message, WPARAM wPa
     CKWWindow* self = reinterpret_cast<CKWWindow*>(GetWindowLongPtrA(hwnd, 0));
     // Messages sent during creation arrive before the object is attached.
     if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
-    return self->WindowProc(message, wParam, lParam);
+    LRESULT result = self->WindowProc(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The handle is dead from here on and may be reused: never keep it.
+        SetWindowLongPtrA(hwnd, 0, 0);
+        self->hwnd = nullptr;
+    }
+    return result;
 }

@@ -1,42 +1,55 @@
 #include <windows.h>
+#include <commctrl.h>
 
-#include "mainwindow.h"
+#include <string>
+
+#include "mainloop.h"
 #include "platform/platform.h"
 #include "resources/resource.h"
 
 namespace {
+const int TITLE_ROOM = 40;
+
 // A running instance comes to the front instead of a second one starting.
 bool ActivateRunningInstance(const char* title) {
     HWND other = FindWindowA(KW_MAIN_CLASS, title);
     if (!other) return false;
     HWND popup = GetLastActivePopup(other);
-    SetForegroundWindow(popup ? popup : other);
+    SetForegroundWindow(other);
+    if (popup && popup != other) SetForegroundWindow(popup);
     ShowWindow(other, SW_SHOWNORMAL);
     return true;
 }
 
-int RunMessageLoop(CKWMainWindow& app) {
-    MSG msg;
-    for (;;) {
-        while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!app.OnIdle()) break;
-        }
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1) return got == 0 ? static_cast<int>(msg.wParam) : 1;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+bool ProgramDirectory(CKWString* directory) {
+    std::string path;
+    if (PlatGetModulePath(&path) != 0 || path.empty()) return false;
+    size_t cut = path.find_last_of("\\/");
+    *directory = path.substr(0, cut == std::string::npos ? 0 : cut + 1).c_str();
+    return true;
 }
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    char title[40] = "Keepwrite";
+    char title[TITLE_ROOM] = "Keepwrite";
     LoadStringA(instance, IDS_WINDOW_TITLE, title, sizeof title);
     if (ActivateRunningInstance(title)) return 0;
     PlatSuppressErrorBoxes();
-    CKWMainWindow app;
-    if (!app.Create(instance, title)) return 1;
-    ShowWindow(app.hwnd, showCommand);
-    UpdateWindow(app.hwnd);
-    return RunMessageLoop(app);
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    KWStart start;
+    start.instance = instance;
+    start.showCommand = showCommand;
+    start.title = title;
+    // Every start-up failure ends quietly with exit code 0.
+    if (!ProgramDirectory(&start.programDirectory)) return 0;
+    if (!CKWMainWindow::RegisterWindowClass(instance)) return 0;
+    if (!InitialiseApplication(start)) return 0;
+    HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
+    theApp->StartTimer();
+    int code = RunMainLoop(start, accelerators);
+    if (theApp) theApp->StopTimer();
+    DestroyApplication();
+    return code;
 }

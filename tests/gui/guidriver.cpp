@@ -77,6 +77,16 @@ HWND WaitForWindow(const char* className, const char* title, DWORD ms) {
     }
 }
 
+HWND WaitForOtherWindow(const char* className, const char* title, HWND other, DWORD ms) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND w = FindWindowA(className, title);
+        if (w && w != other) return w;
+        if (GetTickCount() - start > ms) return nullptr;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+}
+
 std::string WindowTitle(HWND window) {
     char buf[256] = {};
     GetWindowTextA(window, buf, sizeof buf);

@@ -32,4 +32,6 @@ private:
 
 // The top-level window of class and title, waiting up to `ms` for it.
 HWND WaitForWindow(const char* className, const char* title, DWORD ms);
+// Such a window that is not `other`, waiting up to `ms` for one.
+HWND WaitForOtherWindow(const char* className, const char* title, HWND other, DWORD ms);
 std::string WindowTitle(HWND window);

@@ -1,12 +1,25 @@
+// The real program, started as its own process.
 #include <gtest/gtest.h>
 
 #include "guidriver.h"
+
+namespace {
+const DWORD LIMIT_MS = 20000;
+
+// Closes the program's main window and confirms the question it asks.
+void ExitConfirmed(HWND main) {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND box = WaitForWindow("#32770", "Keepwrite - Confirm Exit", LIMIT_MS);
+    ASSERT_NE(nullptr, box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+}
 
 TEST(Instance, FirstStartShowsMainWindowAndSecondStartDefersToIt) {
     ProgramCopy copy;
     RunningProgram first(copy.Path());
     ASSERT_TRUE(first.Started());
-    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", 20000);
+    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
     ASSERT_NE(nullptr, main);
     EXPECT_EQ("Keepwrite", WindowTitle(main));
     EXPECT_TRUE(IsWindowVisible(main));
@@ -14,12 +27,33 @@ TEST(Instance, FirstStartShowsMainWindowAndSecondStartDefersToIt) {
     RunningProgram second(copy.Path());
     ASSERT_TRUE(second.Started());
     DWORD code = 1234;
-    ASSERT_TRUE(second.WaitForExit(20000, &code));
+    ASSERT_TRUE(second.WaitForExit(LIMIT_MS, &code));
     EXPECT_EQ(0u, code);
     EXPECT_TRUE(first.IsRunning());
     EXPECT_EQ(main, FindWindowA("CKWMainWindow", "Keepwrite"));
 
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(first.WaitForExit(20000, &code));
+    ExitConfirmed(main);
+    ASSERT_TRUE(first.WaitForExit(LIMIT_MS, &code));
+    EXPECT_EQ(0u, code);
+}
+
+TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
+    ProgramCopy copy;
+    RunningProgram program(copy.Path());
+    ASSERT_TRUE(program.Started());
+    HWND before = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    ASSERT_NE(nullptr, before);
+    // As the system sends it when the non-client metrics change (it cannot be posted).
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(before, WM_SETTINGCHANGE, 0x2A, 0, SMTO_ABORTIFHUNG, LIMIT_MS, &answer);
+    HWND after = WaitForOtherWindow("CKWMainWindow", "Keepwrite", before, LIMIT_MS);
+    ASSERT_NE(nullptr, after);
+    EXPECT_FALSE(IsWindow(before));
+    EXPECT_TRUE(IsWindowVisible(after));
+    EXPECT_TRUE(program.IsRunning());
+
+    ExitConfirmed(after);
+    DWORD code = 1234;
+    ASSERT_TRUE(program.WaitForExit(LIMIT_MS, &code));
     EXPECT_EQ(0u, code);
 }

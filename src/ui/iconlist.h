@@ -1,0 +1,44 @@
+// The catalog tree's list of small icons: the shell's icon for a file or a
+// program, with fixed icons to fall back on when the shell has none.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+
+class CKWIconList {
+public:
+    // `instance`: the module icons are extracted for; the platform decides the shell.
+    explicit CKWIconList(HINSTANCE instance);
+    CKWIconList(HINSTANCE instance, bool newerShell);
+    virtual ~CKWIconList();
+    CKWIconList(const CKWIconList&) = delete;
+    CKWIconList& operator=(const CKWIconList&) = delete;
+
+    // Appends a copy of the icon; its index, or -1.
+    int32_t AddIcon(HICON icon);
+    void SetNoIconIndex(int32_t index) { noIconIndex = index; }
+    void SetAssociatedIndex(int32_t index) { associatedIndex = index; }
+    void SetUnassociatedIndex(int32_t index) { unassociatedIndex = index; }
+    HIMAGELIST GetImageList() const { return imageList; }
+
+    bool NewerShell() const { return newerShell; }
+    int32_t DefaultIndex() const { return defaultIndex; }
+    int32_t NoIconIndex() const { return noIconIndex; }
+    int32_t AssociatedIndex() const { return associatedIndex; }
+    int32_t UnassociatedIndex() const { return unassociatedIndex; }
+
+    // Never negative when the list holds the standard icon.
+    int32_t IconForProgram(const char* applicationPath);
+    int32_t IconForFile(const char* path);
+
+    HIMAGELIST imageList = nullptr;
+    int32_t defaultIndex = -1;
+    int32_t noIconIndex = -1;
+    int32_t associatedIndex = -1;
+    int32_t unassociatedIndex = -1;
+    HINSTANCE instance;
+
+private:
+    bool newerShell;
+};

@@ -1,0 +1,58 @@
+#include "mainloop.h"
+
+namespace {
+// Between the two halves of a restart only the archive path is written.
+void SaveArchivePathSetting(const CKWString& path) {
+    // The settings store writes it here; without one the old path stays.
+}
+
+bool Restart(const KWStart& start) {
+    CKWString path = theApp->GetPendingArchivePath();
+    DestroyApplication();
+    SaveArchivePathSetting(path);
+    if (!InitialiseApplication(start)) return false;
+    theApp->StartTimer();
+    return true;
+}
+}
+
+bool InitialiseApplication(const KWStart& start) {
+    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(new CKWCatalogStandIn),
+                               std::unique_ptr<CKWEngineLink>(new CKWEngineStandIn));
+    theApp->SetProgramDirectory(start.programDirectory);
+    if (!theApp->Create(start.title)) {
+        DestroyApplication();
+        return false;
+    }
+    theApp->Show(start.showCommand);
+    return true;
+}
+
+void DestroyApplication() {
+    if (!theApp) return;
+    theApp->Destroy();
+    delete theApp;
+    theApp = nullptr;
+}
+
+bool DispatchLoopMessage(CKWMainWindow& app, HACCEL accelerators, MSG& msg) {
+    bool command = accelerators && app.hwnd && TranslateAcceleratorA(app.hwnd, accelerators, &msg);
+    if (!command) TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return command;
+}
+
+int RunMainLoop(const KWStart& start, HACCEL accelerators) {
+    MSG msg;
+    for (;;) {
+        // Idle steps only while the queue is empty; without a timer the loop polls.
+        while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!theApp->OnIdle() && theApp->HasTimer()) break;
+        }
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) return static_cast<int>(msg.wParam);
+        if (got == -1) return 0;
+        DispatchLoopMessage(*theApp, accelerators, msg);
+        if (theApp->IsRestartRequested() && !Restart(start)) return 0;
+    }
+}

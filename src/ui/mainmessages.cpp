@@ -1,0 +1,198 @@
+// The main window's message table and command routing.
+#include "mainwindow.h"
+
+#include <commctrl.h>
+
+#include "commands.h"
+#include "messages.h"
+#include "resources/resource.h"
+
+namespace {
+const UINT_PTR IDLE_TIMER = 1;
+const WPARAM SETTING_ICON_TITLE_FONT = 0x22;
+const WPARAM SETTING_NONCLIENT_METRICS = 0x2A;
+const LPARAM KEY_WAS_DOWN = 1 << 30;
+
+int SignedLow(LPARAM value) { return static_cast<short>(LOWORD(value)); }
+int SignedHigh(LPARAM value) { return static_cast<short>(HIWORD(value)); }
+}
+
+LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) {
+            SetFocus(TreeWindow() ? TreeWindow() : hwnd);
+            return 0;
+        }
+        break;
+    case WM_MOVE:
+        RecordPlacement();
+        break;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) OnSize();
+        RecordPlacement();
+        break;
+    case WM_ERASEBKGND:
+        PaintBackground(reinterpret_cast<HDC>(wParam));
+        return 1;
+    case WM_CLOSE:
+        if (!ConfirmExit()) return 0;
+        break;
+    case WM_QUERYENDSESSION:
+        return QueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        EndSession(wParam != FALSE);
+        break;
+    case WM_SETTINGCHANGE:
+        if (wParam == SETTING_ICON_TITLE_FONT || wParam == SETTING_NONCLIENT_METRICS) RequestReload();
+        break;
+    case WM_DISPLAYCHANGE:
+        OnDisplayChange(LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_F1 && !(lParam & KEY_WAS_DOWN)) ShowHelp(nullptr);
+        break;
+    case WM_NOTIFY: {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == IDC_TREE) OnTreeNotify(header);
+        break;
+    }
+    case WM_HELP:
+        ShowHelp(reinterpret_cast<const HELPINFO*>(lParam));
+        break;
+    case WM_CONTEXTMENU:
+        OnContextMenu(reinterpret_cast<HWND>(wParam), SignedLow(lParam), SignedHigh(lParam));
+        break;
+    case WM_INITMENUPOPUP:
+        if (!HIWORD(lParam) && reinterpret_cast<HMENU>(wParam) == FileMenu())
+            UpdateFileMenu(reinterpret_cast<HMENU>(wParam));
+        break;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        break;
+    case WM_COMMAND:
+        if (OnCommand(LOWORD(wParam))) return 0;
+        break;
+    case WM_TIMER:
+        // Timer 1 only wakes the main loop for its idle step.
+        break;
+    case WM_DESTROY:
+        if (timer) KillTimer(hwnd, IDLE_TIMER);
+        timer = 0;
+        // Children go with the window; what was made for drawing goes now too.
+        helpButton = deleteButton = settingsButton = statusBar = nullptr;
+        ReleaseDrawingResources();
+        break;
+    default:
+        if (message == KWItemDeletingMessage() || message == KWItemArchiveChangingMessage()) {
+            engine->ForgetItem(reinterpret_cast<KWTreeItem*>(lParam));
+            return 0;
+        }
+    }
+    return CKWWindow::WindowProc(message, wParam, lParam);
+}
+
+bool CKWMainWindow::OnCommand(int command) {
+    switch (command) {
+    case CMD_OPEN: tree->OpenSelected(); break;
+    case CMD_OPEN_FOLDER: tree->OpenContainingFolder(); break;
+    case CMD_COPY_TO: tree->CopySelectedTo(); break;
+    case CMD_DELETE:
+        tree->DeleteSelected();
+        FocusTree();
+        break;
+    case CMD_DELETE_VERSIONS: tree->DeleteVersionsOfSelected(); break;
+    case CMD_PAGE_SETUP: tree->PageSetup(); break;
+    case CMD_PRINT: tree->PrintSelected(); break;
+    case CMD_PRINT_WINDOW: tree->PrintWindow(); break;
+    case CMD_SETTINGS:
+        tree->ShowSettingsSheet();
+        FocusTree();
+        break;
+    case CMD_EXIT: ConfirmExit(); break;
+    case CMD_REFRESH: Refresh(); break;
+    case CMD_HELP_TOPICS:
+        ShowHelp(nullptr);
+        FocusTree();
+        break;
+    case CMD_ABOUT: ShowAbout(); break;
+    default: return false;
+    }
+    return true;
+}
+
+void CKWMainWindow::OnSize() {
+    RECT client, statusRect = {};
+    GetClientRect(hwnd, &client);
+    GetWindowRect(statusBar, &statusRect);
+    int statusHeight = statusRect.bottom - statusRect.top;
+    MoveWindow(statusBar, 0, client.bottom - statusHeight, client.right, statusHeight, TRUE);
+    FitLayout(client.right, client.bottom, statusHeight, newShellLook, &layout);
+    if (TreeWindow())
+        MoveWindow(TreeWindow(), layout.tree.left, layout.tree.top, layout.tree.width, layout.tree.height, TRUE);
+}
+
+void CKWMainWindow::OnDisplayChange(int width, int height) {
+    int32_t x = normalRect.left, y = normalRect.top;
+    int32_t w = normalRect.right - normalRect.left, h = normalRect.bottom - normalRect.top;
+    if (!FitOnScreen(width, height, &x, &y, &w, &h)) return;
+    normalRect = {x, y, x + w, y + h};
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(hwnd, &placement)) return;
+    // The restored position moves; a minimized or maximized window keeps its state.
+    placement.rcNormalPosition = normalRect;
+    SetWindowPlacement(hwnd, &placement);
+}
+
+HMENU CKWMainWindow::FileMenu() const {
+    HMENU bar = GetMenu(hwnd);
+    return bar ? GetSubMenu(bar, 0) : nullptr;
+}
+
+void CKWMainWindow::UpdateFileMenu(HMENU fileMenu) {
+    int kind = tree->GetSelectionKind();
+    for (int command : KW_ITEM_COMMANDS) {
+        UINT state = IsItemCommandEnabled(kind, command) ? MF_ENABLED : MF_GRAYED;
+        EnableMenuItem(fileMenu, static_cast<UINT>(command), MF_BYCOMMAND | state);
+    }
+}
+
+void CKWMainWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
+    std::string text;
+    bool closing = flags == 0xFFFF && !menu;
+    // Titles of the menu bar and submenus have no status text of their own.
+    if (!closing && menu != GetMenu(hwnd) && !(flags & MF_POPUP) && !(flags & MF_SEPARATOR))
+        text = LoadText(instance, static_cast<int>(item));
+    SendMessageA(statusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool CKWMainWindow::OnContextMenu(HWND from, int x, int y) {
+    HWND treeWindow = TreeWindow();
+    if (!treeWindow || from != treeWindow) return false;
+    TVHITTESTINFO hit = {};
+    hit.pt = {x, y};
+    ScreenToClient(treeWindow, &hit.pt);
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(treeWindow, TVM_HITTEST, 0,
+                                                              reinterpret_cast<LPARAM>(&hit)));
+    if (!item) return true;
+    SendMessageA(treeWindow, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    HMENU fileMenu = FileMenu();
+    UpdateFileMenu(fileMenu);
+    TrackPopupMenu(fileMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, hwnd, nullptr);
+    return true;
+}
+
+void CKWMainWindow::OnTreeNotify(const NMHDR* header) {
+    const NMTREEVIEWA* change = reinterpret_cast<const NMTREEVIEWA*>(header);
+    switch (header->code) {
+    case TVN_DELETEITEMA:
+    case TVN_DELETEITEMW:
+        engine->ForgetItem(reinterpret_cast<KWTreeItem*>(change->itemOld.hItem));
+        break;
+    case TVN_ITEMEXPANDINGA:
+    case TVN_ITEMEXPANDINGW:
+        SendMessageA(header->hwndFrom, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(change->itemNew.hItem));
+        break;
+    }
+}

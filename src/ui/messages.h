@@ -1,0 +1,16 @@
+// Message boxes built from the string table.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// String `id` of `module`'s table, at most `room` - 1 characters; "" when missing.
+std::string LoadText(HINSTANCE module, int id, int room = 1024);
+
+// The generic warning: "The operation could not be completed ..." with one
+// OK button, owned by `owner`; returns when the user has closed it.
+void ShowOperationFailed(HINSTANCE module, HWND owner);
+
+// A confirmation with OK and Cancel, Cancel the default, the warning icon;
+// true only when the user chose OK.
+bool AskOkCancel(HINSTANCE module, HWND owner, int textId, int captionId);

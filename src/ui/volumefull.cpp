@@ -1,0 +1,70 @@
+#include "volumefull.h"
+
+#include <string>
+
+#include "base/paths.h"
+#include "dialog.h"
+#include "resources/resource.h"
+
+namespace {
+const int TEXT_ROOM = 1024;
+
+class CVolumeFullDialog : public CKWDialog {
+public:
+    explicit CVolumeFullDialog(const KWVolumeFullDialog& data) : data_(data) {}
+
+protected:
+    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+        case WM_INITDIALOG:
+            Fill();
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+            case IDOK:
+            case IDCANCEL:
+                EndDialog(hwnd, IDOK);
+                return TRUE;
+            case IDC_MORE_INFO:
+                MoreInfo();
+                return TRUE;
+            }
+            break;
+        }
+        return FALSE;
+    }
+
+private:
+    void Fill() {
+        HICON stop = LoadIconA(nullptr, MAKEINTRESOURCEA(32513));
+        SendDlgItemMessageA(hwnd, IDC_VOLUME_FULL_ICON, STM_SETICON, reinterpret_cast<WPARAM>(stop), 0);
+        char text[TEXT_ROOM] = {};
+        GetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, text, sizeof text);
+        CKWString root;
+        GetPathRoot(data_.archivePath, &root);
+        // Plain substitution: a root is inserted as it is, whatever it holds.
+        std::string filled = text;
+        for (size_t at = filled.find("%1"); at != std::string::npos; at = filled.find("%1", at + root.Length()))
+            filled.replace(at, 2, root.Get());
+        SetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, filled.c_str());
+    }
+
+    void MoreInfo() {
+        if (!data_.help) return;
+        HELPINFO request = {};
+        request.cbSize = sizeof request;
+        request.iContextType = HELPINFO_WINDOW;
+        request.iCtrlId = -1;
+        request.hItemHandle = reinterpret_cast<HANDLE>(-1);
+        request.dwContextId = KW_HELP_VOLUME_FULL;
+        data_.help->ShowHelp(&request);
+    }
+
+    const KWVolumeFullDialog& data_;
+};
+}
+
+INT_PTR RunVolumeFullDialog(HINSTANCE instance, HWND owner, const KWVolumeFullDialog& dialog) {
+    CVolumeFullDialog box(dialog);
+    return box.Run(instance, IDD_VOLUME_FULL, owner);
+}

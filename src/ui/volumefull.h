@@ -1,0 +1,19 @@
+// The Archive Volume Full dialog (dialog 127), shown when the disk that holds
+// the archive directory has run full.
+#pragma once
+#include <windows.h>
+
+#include "base/kwstring.h"
+#include "mainparts.h"
+
+// The help topic of the dialog's More Info button.
+const DWORD KW_HELP_VOLUME_FULL = 1;
+
+struct KWVolumeFullDialog {
+    CKWString archivePath;            // its root names the full disk
+    CKWHelpService* help = nullptr;   // More Info asks it for the topic
+};
+
+// Runs the dialog modally over `owner`; answers IDOK when the user closed it,
+// or -1 when it could not be shown.
+INT_PTR RunVolumeFullDialog(HINSTANCE instance, HWND owner, const KWVolumeFullDialog& dialog);

@@ -1,0 +1,69 @@
+// Stand-ins for the catalog tree and the engine that record what the main
+// window asked of them. The catalog's tree is a real tree control whose items
+// carry their selection kind.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/mainparts.h"
+
+class FakeCatalog : public CKWCatalogView {
+public:
+    explicit FakeCatalog(bool withWindow = true) : withWindow_(withWindow) {}
+    bool CreateTreeWindow(HWND parent, const RECT& area) override;
+    HWND GetWindow() const override { return window_; }
+    void DestroyTreeWindow() override;
+    int GetSelectionKind() override;
+    bool IsChanged() const override { return changed; }
+    void ClearChanged() override { changed = false; }
+    ErrCode SaveCatalog() override { ++calls["SaveCatalog"]; return 0; }
+    void OpenSelected() override { ++calls["OpenSelected"]; }
+    void PrintSelected() override { ++calls["PrintSelected"]; }
+    void OpenContainingFolder() override { ++calls["OpenContainingFolder"]; }
+    void CopySelectedTo() override { ++calls["CopySelectedTo"]; }
+    void DeleteSelected() override { ++calls["DeleteSelected"]; }
+    void DeleteVersionsOfSelected() override { ++calls["DeleteVersionsOfSelected"]; }
+    void ShowSettingsSheet() override { ++calls["ShowSettingsSheet"]; }
+    void PageSetup() override { ++calls["PageSetup"]; }
+    void PrintWindow() override { ++calls["PrintWindow"]; }
+
+    // An item of `kind` under `parent` (null: at the root).
+    HTREEITEM Add(const char* text, int kind, HTREEITEM parent = nullptr);
+    void Select(HTREEITEM item);
+    HTREEITEM Selected() const;
+
+    bool changed = false;
+    std::map<std::string, int> calls;
+
+private:
+    bool withWindow_;
+    HWND window_ = nullptr;
+};
+
+class FakeEngine : public CKWEngineLink {
+public:
+    int Step() override { ++steps; return stepAnswer; }
+    void SetEnabled(bool on) override { enabled = on; }
+    bool IsWorking() const override { return working; }
+    int32_t GetJobSteps() const override { return jobSteps; }
+    bool IsVolumeFull() const override { return volumeFull; }
+    void ClearVolumeFull() override { volumeFull = false; ++volumeFullCleared; }
+    void ResetSpaceThreshold() override { ++thresholdResets; }
+    void ForgetVolumeTestTimes() override { ++testTimesForgotten; }
+    void ForgetItem(KWTreeItem* item) override { forgotten.push_back(item); }
+
+    int steps = 0;
+    int stepAnswer = 0;
+    bool enabled = true;
+    bool working = false;
+    int32_t jobSteps = 0;
+    bool volumeFull = false;
+    int volumeFullCleared = 0;
+    int thresholdResets = 0;
+    int testTimesForgotten = 0;
+    std::vector<KWTreeItem*> forgotten;
+};

@@ -1,0 +1,187 @@
+// Closing, logging off, restart requests and the idle step of the main window.
+#include "mainfixture.h"
+#include "resources/resource.h"
+#include "ui/messages.h"
+
+#include <algorithm>
+
+namespace {
+const char* const EXIT_TEXT =
+    "If you exit the Keepwrite application,\nany document and file changes you make\nwill not be captured in the "
+    "Keepwrite database. \n\n(Hint: you may just want to minimize...)\n\nDo you want to exit anyway?";
+const char* const STILL_WORKING_TEXT =
+    "Keepwrite is still working on some document changes you made.\n\nIf Keepwrite is forced to exit now,  file "
+    "changes you made\nwill not be captured in the Keepwrite database. \n\nDo you want to exit/logoff Windows anyway?";
+
+bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndCancelKeepsTheWindow) {
+    BoxAnswerer answer({IDCANCEL});
+    SendMessageA(app->hwnd, WM_CLOSE, 0, 0);
+    ASSERT_EQ(1, answer.Count());
+    EXPECT_FALSE(answer.TimedOut());
+    EXPECT_EQ("Keepwrite - Confirm Exit", answer.Box().caption);
+    ASSERT_FALSE(answer.Box().texts.empty());
+    EXPECT_EQ(EXIT_TEXT, answer.Box().texts.back());
+    EXPECT_TRUE(Contains(answer.Box().buttons, IDOK));
+    EXPECT_TRUE(Contains(answer.Box().buttons, IDCANCEL));
+    EXPECT_TRUE(IsWindow(app->hwnd));
+    EXPECT_FALSE(QuitPosted());
+}
+
+TEST_F(MainWindowTest, ClosingConfirmedDestroysTheWindowAndEndsTheLoop) {
+    HWND window = app->hwnd;
+    BoxAnswerer answer({IDOK});
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(1, answer.Count());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(nullptr, app->hwnd);
+    EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(MainWindowTest, ClosingWhileMinimizedAsksNothing) {
+    ShowWindow(app->hwnd, SW_MINIMIZE);
+    ASSERT_TRUE(app->minimized);
+    HWND window = app->hwnd;
+    BoxAnswerer answer({IDCANCEL}, 3000);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, answer.Count());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(MainWindowTest, ExitCommandOnlyPostsTheQuitMessage) {
+    BoxAnswerer answer({IDOK});
+    SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(CMD_EXIT, 0), 0);
+    EXPECT_EQ(1, answer.Count());
+    EXPECT_TRUE(IsWindow(app->hwnd));
+    EXPECT_TRUE(QuitPosted());
+}
+
+TEST_F(MainWindowTest, LogOffAsksOnlyWhileAJobRuns) {
+    {
+        BoxAnswerer answer({IDCANCEL}, 3000);
+        EXPECT_EQ(TRUE, SendMessageA(app->hwnd, WM_QUERYENDSESSION, 0, 0));
+        EXPECT_EQ(0, answer.Count());
+    }
+    engine->working = true;
+    {
+        BoxAnswerer answer({IDCANCEL});
+        EXPECT_EQ(FALSE, SendMessageA(app->hwnd, WM_QUERYENDSESSION, 0, 0));
+        EXPECT_EQ(1, answer.Count());
+        EXPECT_EQ("Keepwrite -Still Working!", answer.Box().caption);
+        ASSERT_FALSE(answer.Box().texts.empty());
+        EXPECT_EQ(STILL_WORKING_TEXT, answer.Box().texts.back());
+    }
+    {
+        BoxAnswerer answer({IDOK});
+        EXPECT_EQ(TRUE, SendMessageA(app->hwnd, WM_QUERYENDSESSION, 0, 0));
+    }
+}
+
+TEST_F(MainWindowTest, EndOfSessionStopsTheEngineAndSavesTheCatalog) {
+    SendMessageA(app->hwnd, WM_ENDSESSION, FALSE, 0);
+    EXPECT_TRUE(engine->enabled);
+    EXPECT_EQ(0, catalog->calls["SaveCatalog"]);
+    SendMessageA(app->hwnd, WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(engine->enabled);
+    EXPECT_EQ(1, catalog->calls["SaveCatalog"]);
+}
+
+TEST_F(MainWindowTest, IconTitleFontAndWindowMetricsChangesAskForAReload) {
+    struct Case { WPARAM parameter; bool reload; };
+    for (const Case& c : {Case{0x14, false}, Case{0x22, true}, Case{0x2A, true}}) {
+        app->restartRequested = false;
+        app->configuredArchivePath = "D:\\Versions";
+        SendMessageA(app->hwnd, WM_SETTINGCHANGE, c.parameter, 0);
+        EXPECT_EQ(c.reload, app->IsRestartRequested()) << "parameter " << c.parameter;
+        if (c.reload) {
+            EXPECT_STREQ("D:\\Versions", app->GetPendingArchivePath());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ArchivePathChangesRestartUnlessTheSamePathWithACatalog) {
+    app->configuredArchivePath = "C:\\Archive";
+    app->RequestArchivePathChange("c:\\ARCHIVE");
+    EXPECT_FALSE(app->IsRestartRequested());
+    app->RequestArchivePathChange("C:\\Elsewhere");
+    EXPECT_TRUE(app->IsRestartRequested());
+    EXPECT_STREQ("C:\\Elsewhere", app->GetPendingArchivePath());
+}
+
+TEST_F(MainWindowTest, IdleStepSavesAChangedCatalogAndReportsMoreWork) {
+    EXPECT_EQ(0, app->OnIdle());
+    EXPECT_EQ(1, engine->steps);
+    catalog->changed = true;
+    engine->stepAnswer = 1;
+    EXPECT_EQ(1, app->OnIdle());
+    EXPECT_EQ(1, catalog->calls["SaveCatalog"]);
+    EXPECT_FALSE(catalog->changed);
+}
+
+TEST_F(MainWindowTest, BusyIndicatorRunsFromTheSecondJobStepUntilItsCycleEnds) {
+    engine->jobSteps = 1;
+    EXPECT_EQ(0, app->OnIdle());
+    EXPECT_FALSE(app->busy.busyAnimating);
+    engine->jobSteps = 2;
+    EXPECT_EQ(1, app->OnIdle());
+    EXPECT_TRUE(app->busy.busyAnimating);
+    EXPECT_EQ(1, app->busy.busyFrame);
+    ASSERT_EQ(9, app->busyFrameCount);
+    engine->jobSteps = 0;
+    // Still running after the job: the loop keeps polling until frame 0 comes round.
+    EXPECT_TRUE(PumpUntil([&] { return app->OnIdle() == 0; }, 5000));
+    EXPECT_EQ(0, app->busy.busyFrame);
+}
+
+TEST_F(MainWindowTest, FullVolumeShowsTheDialogOnceAndClearsTheFlag) {
+    engine->volumeFull = true;
+    BoxAnswerer answer({IDOK});
+    app->OnIdle();
+    EXPECT_EQ(1, answer.Count());
+    EXPECT_EQ("Keepwrite Archive Volume Full", answer.Box().caption);
+    EXPECT_EQ(1, engine->volumeFullCleared);
+    EXPECT_FALSE(engine->volumeFull);
+}
+
+TEST_F(MainWindowTest, ActivationGivesTheTreeTheFocus) {
+    SetFocus(app->helpButton);
+    SendMessageA(app->hwnd, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_EQ(catalog->GetWindow(), GetFocus());
+}
+
+TEST_F(MainWindowTest, PlacementFollowsMovesAndResizes) {
+    SetWindowPos(app->hwnd, nullptr, 40, 50, 600, 420, SWP_NOZORDER);
+    EXPECT_EQ(40, app->normalRect.left);
+    EXPECT_EQ(50, app->normalRect.top);
+    EXPECT_EQ(640, app->normalRect.right);
+    EXPECT_EQ(470, app->normalRect.bottom);
+    ShowWindow(app->hwnd, SW_MAXIMIZE);
+    EXPECT_FALSE(app->minimized);
+    EXPECT_EQ(640, app->normalRect.right) << "a maximized window keeps its restored rectangle";
+    ShowWindow(app->hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(app->minimized);
+}
+
+TEST_F(MainWindowTest, DisplayChangeBringsAWindowOffTheScreenBack) {
+    SetWindowPos(app->hwnd, nullptr, 900, 100, 400, 300, SWP_NOZORDER);
+    SendMessageA(app->hwnd, WM_DISPLAYCHANGE, 24, MAKELPARAM(800, 600));
+    EXPECT_EQ(400, app->normalRect.left);
+    RECT r;
+    GetWindowRect(app->hwnd, &r);
+    EXPECT_EQ(400, r.left);
+    EXPECT_EQ(100, r.top);
+}
+
+TEST_F(MainWindowTest, ShowOperationFailedIsAWarningWithOneOkButton) {
+    BoxAnswerer answer({IDOK});
+    ShowOperationFailed(Instance(), app->hwnd);
+    ASSERT_EQ(1, answer.Count());
+    EXPECT_EQ("Keepwrite", answer.Box().caption);
+    ASSERT_FALSE(answer.Box().texts.empty());
+    EXPECT_EQ("The operation could not be completed\nbecause an error occurred.", answer.Box().texts.back());
+    EXPECT_EQ(std::vector<int>{IDOK}, answer.Box().buttons);
+    EXPECT_EQ(app->hwnd, answer.Box().owner);
+}

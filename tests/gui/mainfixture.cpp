@@ -1,0 +1,63 @@
+#include "mainfixture.h"
+
+#include "resources/resource.h"
+
+void MainWindowTest::Open(bool withTree) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    ASSERT_TRUE(CKWMainWindow::RegisterWindowClass(Instance()));
+    catalog = new FakeCatalog(withTree);
+    engine = new FakeEngine;
+    app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog),
+                                std::unique_ptr<CKWEngineLink>(engine)));
+    app->SetProgramDirectory("C:\\Program Files\\Keepwrite\\");
+    ASSERT_TRUE(app->Create("Keepwrite under test"));
+    app->Show(SW_SHOWNORMAL);
+    accelerators = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(IDA_MAIN));
+    PumpWaiting();
+}
+
+void MainWindowTest::Close() {
+    if (app) app->Destroy();
+    app.reset();
+    QuitPosted();
+}
+
+std::string MainWindowTest::StatusText() const {
+    char text[512] = {};
+    // Which index reads the simple text differs between platforms; the
+    // window only ever writes the simple one.
+    if (!LOWORD(SendMessageA(app->statusBar, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text))))
+        SendMessageA(app->statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string MainWindowTest::MenuText(HMENU menu, int position) const {
+    char text[256] = {};
+    GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+RECT MainWindowTest::Client() const {
+    RECT client;
+    GetClientRect(app->hwnd, &client);
+    return client;
+}
+
+RECT MainWindowTest::ChildRect(HWND child) const {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, app->hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void MainWindowTest::RunLoopMessages() {
+    PumpWaiting([this](MSG& msg) { DispatchLoopMessage(*app, accelerators, msg); });
+}
+
+bool MainWindowTest::QuitPosted() {
+    MSG msg;
+    bool posted = false;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) posted = true;
+    return posted;
+}

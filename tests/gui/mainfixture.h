@@ -1,0 +1,39 @@
+// A real main window in the test's own process, with recording stand-ins for
+// the catalog and the engine, and the program's own resources.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+
+#include "fakeparts.h"
+#include "modal.h"
+#include "ui/mainloop.h"
+#include "ui/mainwindow.h"
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override { Open(true); }
+    void TearDown() override { Close(); }
+
+    void Open(bool withTree);
+    void Close();
+    HINSTANCE Instance() const { return GetModuleHandleA(nullptr); }
+    HMENU Bar() const { return GetMenu(app->hwnd); }
+    HMENU Submenu(int index) const { return GetSubMenu(Bar(), index); }
+    std::string StatusText() const;
+    std::string MenuText(HMENU menu, int position) const;
+    // The main window's client area in its own coordinates, and a child's rectangle in them.
+    RECT Client() const;
+    RECT ChildRect(HWND child) const;
+    // Dispatches this thread's waiting messages as the main loop does.
+    void RunLoopMessages();
+    bool QuitPosted();
+
+    FakeCatalog* catalog = nullptr;
+    FakeEngine* engine = nullptr;
+    std::unique_ptr<CKWMainWindow> app;
+    HACCEL accelerators = nullptr;
+};

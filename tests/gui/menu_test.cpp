@@ -1,0 +1,156 @@
+// The menu bar as the running main window has it: texts, separators, status
+// texts, and the File menu's states by selection.
+#include "mainfixture.h"
+#include "resources/resource.h"
+
+namespace {
+struct Item {
+    int command;  // 0: a separator
+    const char* text;
+    const char* status;
+};
+
+const Item FILE_ITEMS[] = {
+    {CMD_OPEN, "&Open", "Opens the selected item"},
+    {CMD_OPEN_FOLDER, "Open Conta&ining Folder", "Opens the folder containing the selected item"},
+    {CMD_COPY_TO, "Copy &To...", "Copies the selected item to a location you specify"},
+    {0, "", ""},
+    {CMD_DELETE, "&Delete                         Del", "Deletes the selected item from Keepwrite"},
+    {CMD_DELETE_VERSIONS, "Delete &Versions...",
+     "Allows you to choose one or more versions of the selected item to delete"},
+    {0, "", ""},
+    {CMD_PAGE_SETUP, "Page Set&up...", "Changes the page layout for Print Window"},
+    {CMD_PRINT, "&Print...", "Prints the selected item"},
+    {CMD_PRINT_WINDOW, "Print &Window...", "Prints the Keepwrite window"},
+    {0, "", ""},
+    {CMD_SETTINGS, "S&ettings...", "Changes preference settings for an item or the entire application"},
+    {0, "", ""},
+    {CMD_EXIT, "E&xit", "Closes the window and quits Keepwrite"},
+};
+const Item VIEW_ITEMS[] = {
+    {CMD_REFRESH, "&Refresh      F5", "Updates the stop-sign tracking status of all items"},
+};
+const Item HELP_ITEMS[] = {
+    {CMD_HELP_TOPICS, "&Help Topics            F1", "Lists Help topics"},
+    {CMD_ABOUT, "&About Keepwrite...", "Displays program information, version number, and copyright"},
+};
+
+struct Menu {
+    const char* title;
+    const Item* items;
+    size_t count;
+};
+const Menu MENUS[] = {
+    {"&File", FILE_ITEMS, sizeof FILE_ITEMS / sizeof FILE_ITEMS[0]},
+    {"&View", VIEW_ITEMS, 1},
+    {"&Help", HELP_ITEMS, 2},
+};
+}
+
+TEST_F(MainWindowTest, MenuBarHasTheItemsTextsAndSeparatorsInOrder) {
+    ASSERT_EQ(3, GetMenuItemCount(Bar()));
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_EQ(MENUS[m].title, MenuText(Bar(), m));
+        HMENU menu = Submenu(m);
+        ASSERT_EQ(static_cast<int>(MENUS[m].count), GetMenuItemCount(menu)) << MENUS[m].title;
+        for (size_t i = 0; i < MENUS[m].count; ++i) {
+            const Item& item = MENUS[m].items[i];
+            int position = static_cast<int>(i);
+            if (item.command == 0) {
+                EXPECT_TRUE(GetMenuState(menu, position, MF_BYPOSITION) & MF_SEPARATOR) << "position " << i;
+                continue;
+            }
+            EXPECT_EQ(static_cast<UINT>(item.command), GetMenuItemID(menu, position));
+            EXPECT_EQ(item.text, MenuText(menu, position));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, HighlightingAnItemShowsItsStatusTextAndTitlesClearIt) {
+    for (int m = 0; m < 3; ++m) {
+        for (size_t i = 0; i < MENUS[m].count; ++i) {
+            const Item& item = MENUS[m].items[i];
+            if (item.command == 0) continue;
+            SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(item.command, MF_STRING | MF_HILITE),
+                         reinterpret_cast<LPARAM>(Submenu(m)));
+            EXPECT_EQ(item.status, StatusText()) << item.text;
+        }
+    }
+    SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE), reinterpret_cast<LPARAM>(Bar()));
+    EXPECT_EQ("", StatusText());
+    SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(CMD_EXIT, MF_STRING | MF_HILITE),
+                 reinterpret_cast<LPARAM>(Submenu(0)));
+    SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ("", StatusText());
+}
+
+TEST_F(MainWindowTest, OpeningTheFileMenuHighlightsOpenWithItsStatusText) {
+    std::string shown;
+    {
+        MenuCloser closer([&] {
+            shown = StatusText();
+        });
+        // The keyboard way into the menu bar: the File menu opens with Open highlighted.
+        PostMessageA(app->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+        PumpUntil([&] { return closer.Shown(); });
+        EXPECT_TRUE(closer.Shown());
+    }
+    EXPECT_EQ("Opens the selected item", shown);
+    PumpWaiting();
+    EXPECT_EQ("", StatusText());
+}
+
+TEST_F(MainWindowTest, FileMenuStatesFollowTheSelectedKind) {
+    HTREEITEM category = catalog->Add("Text Document", KW_SELECTED_CATEGORY);
+    HTREEITEM document = catalog->Add("notes.txt", KW_SELECTED_DOCUMENT, category);
+    HTREEITEM version = catalog->Add("notes.txt  - Monday", KW_SELECTED_VERSION, document);
+    // Open first: an item that expands becomes the selection.
+    for (HTREEITEM parent : {category, document})
+        SendMessageA(catalog->GetWindow(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+    struct Case {
+        HTREEITEM select;
+        bool openDelete;     // Open, Open Containing Folder, Delete
+        bool copyVersions;   // Copy To, Delete Versions, Print
+    };
+    const Case cases[] = {{nullptr, false, false}, {category, true, false}, {document, true, true},
+                          {version, true, true}};
+    HMENU file = Submenu(0);
+    for (const Case& c : cases) {
+        catalog->Select(c.select);
+        SendMessageA(app->hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), MAKELPARAM(0, FALSE));
+        int kind = catalog->GetSelectionKind();
+        for (int command : {CMD_OPEN, CMD_OPEN_FOLDER, CMD_DELETE})
+            EXPECT_EQ(!c.openDelete, (GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) != 0)
+                << "kind " << kind << " command " << command;
+        for (int command : {CMD_COPY_TO, CMD_DELETE_VERSIONS, CMD_PRINT})
+            EXPECT_EQ(!c.copyVersions, (GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) != 0)
+                << "kind " << kind << " command " << command;
+        for (int command : {CMD_PAGE_SETUP, CMD_PRINT_WINDOW, CMD_SETTINGS, CMD_EXIT})
+            EXPECT_EQ(0u, GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) << "command " << command;
+    }
+}
+
+TEST_F(MainWindowTest, OnlyTheFileMenuFollowsTheSelection) {
+    catalog->Select(nullptr);
+    HMENU file = Submenu(0);
+    EnableMenuItem(file, CMD_OPEN, MF_BYCOMMAND | MF_ENABLED);
+    // The system menu and the other menus leave the File menu as it is.
+    SendMessageA(app->hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), MAKELPARAM(0, TRUE));
+    SendMessageA(app->hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Submenu(1)), MAKELPARAM(1, FALSE));
+    EXPECT_EQ(0u, GetMenuState(file, CMD_OPEN, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+class WindowWithoutCatalogTest : public MainWindowTest {
+protected:
+    void SetUp() override { Open(false); }
+};
+
+TEST_F(WindowWithoutCatalogTest, PrintWindowIsGreyForGoodAndItemCommandsToo) {
+    HMENU file = Submenu(0);
+    SendMessageA(app->hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), MAKELPARAM(0, FALSE));
+    for (int command : {CMD_PRINT_WINDOW, CMD_OPEN, CMD_OPEN_FOLDER, CMD_COPY_TO, CMD_DELETE, CMD_DELETE_VERSIONS,
+                        CMD_PRINT})
+        EXPECT_TRUE(GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) << "command " << command;
+    for (int command : {CMD_PAGE_SETUP, CMD_SETTINGS, CMD_EXIT})
+        EXPECT_EQ(0u, GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) << "command " << command;
+}

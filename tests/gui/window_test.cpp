@@ -1,0 +1,145 @@
+// The main window's class, children and layout, and the Archive Volume Full dialog.
+#include "mainfixture.h"
+#include "resources/resource.h"
+#include "ui/volumefull.h"
+
+#include <algorithm>
+
+namespace {
+std::string ClassName(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string Text(HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+struct RecordingHelp : CKWHelpService {
+    void ShowHelp(const HELPINFO* request) override {
+        ++requests;
+        if (!request) return;
+        contextId = request->dwContextId;
+        controlId = request->iCtrlId;
+        item = request->hItemHandle;
+        dialogOpen = IsWindow(FindWindowA("#32770", "Keepwrite Archive Volume Full")) != FALSE;
+    }
+    int requests = 0;
+    DWORD_PTR contextId = 0;
+    int controlId = 0;
+    HANDLE item = nullptr;
+    bool dialogOpen = false;
+};
+}
+
+TEST_F(MainWindowTest, ClassAndWindowAreAsTheSingleInstanceTestExpects) {
+    WNDCLASSA wc = {};
+    ASSERT_TRUE(GetClassInfoA(Instance(), "CKWMainWindow", &wc));
+    EXPECT_EQ(static_cast<UINT>(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS), wc.style);
+    EXPECT_EQ(nullptr, wc.hbrBackground);
+    EXPECT_EQ(static_cast<int>(sizeof(LONG_PTR)), wc.cbWndExtra);
+    EXPECT_NE(nullptr, wc.hIcon);
+    EXPECT_EQ(FindWindowA("CKWMainWindow", "Keepwrite under test"), app->hwnd);
+    EXPECT_EQ(WS_OVERLAPPEDWINDOW, GetWindowLongA(app->hwnd, GWL_STYLE) & WS_OVERLAPPEDWINDOW);
+}
+
+TEST_F(MainWindowTest, ButtonsAndStatusBarAreThere) {
+    struct Button { HWND window; int command; const char* label; };
+    for (const Button& b : {Button{app->helpButton, CMD_HELP_TOPICS, "Help"},
+                            Button{app->deleteButton, CMD_DELETE, "Delete"},
+                            Button{app->settingsButton, CMD_SETTINGS, "Settings"}}) {
+        ASSERT_TRUE(IsWindow(b.window));
+        EXPECT_TRUE(IsWindowVisible(b.window));
+        EXPECT_EQ("Button", ClassName(b.window));
+        EXPECT_EQ(b.label, Text(b.window));
+        EXPECT_EQ(b.command, GetDlgCtrlID(b.window));
+    }
+    EXPECT_TRUE(GetWindowLongA(app->helpButton, GWL_STYLE) & WS_CLIPSIBLINGS);
+    EXPECT_EQ(0, GetDlgCtrlID(app->statusBar));
+    EXPECT_TRUE(GetWindowLongA(app->statusBar, GWL_STYLE) & SBARS_SIZEGRIP);
+    EXPECT_TRUE(SendMessageA(app->statusBar, SB_ISSIMPLE, 0, 0));
+    EXPECT_EQ("", StatusText());
+    EXPECT_EQ(IDC_TREE, GetDlgCtrlID(catalog->GetWindow()));
+}
+
+TEST_F(MainWindowTest, LayoutFitsTheWindowAtTwoSizes) {
+    for (SIZE size : {SIZE{490, 490}, SIZE{820, 640}}) {
+        SetWindowPos(app->hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        RECT client = Client();
+        RECT status = ChildRect(app->statusBar);
+        RECT tree = ChildRect(catalog->GetWindow());
+        EXPECT_EQ(0, status.left);
+        EXPECT_EQ(client.right, status.right);
+        EXPECT_EQ(client.bottom, status.bottom);
+        EXPECT_EQ(app->layout.bandHeight, tree.top);
+        EXPECT_EQ(status.top, tree.bottom) << "the tree reaches down to the status bar";
+        if (app->newShellLook) {
+            EXPECT_EQ(0, tree.left);
+            EXPECT_EQ(client.right, tree.right);
+        } else {
+            EXPECT_EQ(-1, tree.left);
+            EXPECT_EQ(client.right + 1, tree.right);
+        }
+        // The band holds the buttons and the logo, stacked and clear of the tree.
+        RECT help = ChildRect(app->helpButton), del = ChildRect(app->deleteButton),
+             settings = ChildRect(app->settingsButton);
+        EXPECT_EQ(2, help.left);
+        EXPECT_EQ(help.bottom, del.top);
+        EXPECT_EQ(del.bottom, settings.top);
+        EXPECT_LE(settings.bottom, app->layout.bandHeight);
+        EXPECT_GE(app->layout.logoX, help.right);
+        EXPECT_LE(app->layout.logoY + KW_LOGO_HEIGHT, app->layout.bandHeight);
+    }
+}
+
+TEST_F(MainWindowTest, BandAndLogoArePaintedWhereTheLayoutSaysSo) {
+    RedrawWindow(app->hwnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HDC dc = GetDC(app->hwnd);
+    // Right of the logo the band is the plain grey of its brush.
+    int x = app->layout.logoX + KW_LOGO_WIDTH + 2;
+    if (x < Client().right) {
+        EXPECT_EQ(RGB(192, 192, 192), GetPixel(dc, x, app->layout.bandHeight - 4));
+    }
+    // The logo's emblem has a white page where the busy indicator sits.
+    COLORREF page = GetPixel(dc, app->layout.busyX + 1, app->layout.busyY + 3);
+    ReleaseDC(app->hwnd, dc);
+    EXPECT_GT(GetRValue(page), 220);
+    EXPECT_GT(GetGValue(page), 220);
+}
+
+TEST_F(MainWindowTest, VolumeFullDialogNamesTheDiskAndMoreInfoKeepsItOpen) {
+    RecordingHelp help;
+    KWVolumeFullDialog dialog;
+    dialog.archivePath = "C:\\Program Files\\Keepwrite\\Archive";
+    dialog.help = &help;
+    // Twice: a dialog that More Info had closed would not see the second press.
+    BoxAnswerer answer({IDC_MORE_INFO, IDC_MORE_INFO, IDOK});
+    EXPECT_EQ(IDOK, RunVolumeFullDialog(Instance(), app->hwnd, dialog));
+    ASSERT_EQ(1, answer.Count());
+    EXPECT_EQ("Keepwrite Archive Volume Full", answer.Box().caption);
+    ASSERT_FALSE(answer.Box().texts.empty());
+    EXPECT_EQ("Keepwrite cannot finish saving because the disk C:\\ is full. Keepwrite cannot save new revisions of "
+              "ANY file until you make more disk space available.\n\nTo learn why this is happening and how to make "
+              "more space available, click More Info.",
+              answer.Box().texts.back());
+    EXPECT_TRUE(std::find(answer.Box().buttons.begin(), answer.Box().buttons.end(), IDC_MORE_INFO) !=
+                answer.Box().buttons.end());
+    EXPECT_EQ(app->hwnd, answer.Box().owner);
+    EXPECT_EQ(2, help.requests);
+    EXPECT_EQ(1u, help.contextId);
+    EXPECT_EQ(-1, help.controlId);
+    EXPECT_EQ(reinterpret_cast<HANDLE>(-1), help.item);
+    EXPECT_TRUE(help.dialogOpen);
+}
+
+TEST_F(MainWindowTest, VolumeFullDialogClosesWithItsCloseBoxToo) {
+    KWVolumeFullDialog dialog;
+    dialog.archivePath = "\\\\server\\share\\Archive";
+    BoxAnswerer answer({IDCANCEL});
+    EXPECT_EQ(IDOK, RunVolumeFullDialog(Instance(), app->hwnd, dialog));
+    ASSERT_FALSE(answer.Box().texts.empty());
+    EXPECT_NE(std::string::npos, answer.Box().texts.back().find("the disk \\\\server\\share\\ is full"));
+}
