@@ -79,3 +79,13 @@ void ShellNames(const char* path, bool newerShell, CKWString* displayName, CKWSt
         if (GetFileTitleA(probe.GetPath(), title, sizeof title) == 0) *displayName = title;
     }
 }
+
+void CKWShellFileTypes::ShellNames(const char* path, CKWString* displayName, CKWString* typeName) {
+    ::ShellNames(path, newerShell_, displayName, typeName);
+}
+
+int32_t CKWShellFileTypes::FindAssociatedProgram(const char* path, const char* directory,
+                                                 CKWString* applicationPath) {
+    CKWShellProbe probe(path);
+    return ::FindAssociatedProgram(probe.GetPath(), directory, applicationPath, win32s_);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/kwstring.h"
+#include "catalog/shellinfo.h"
 
 // The size of the platform's answer buffer for the associated application.
 const size_t KW_EXECUTABLE_ANSWER_SIZE = 268;
@@ -30,3 +31,17 @@ void ShellNames(const char* path, bool newerShell, CKWString* displayName, CKWSt
 // whether it is the Win32s layer.
 bool NewerShell();
 bool IsWin32s();
+
+// The catalog's questions about file types, answered by the shell. Both
+// lookups work for files that no longer exist, through a placeholder.
+class CKWShellFileTypes : public CKWFileTypes {
+public:
+    CKWShellFileTypes() : CKWShellFileTypes(::NewerShell(), IsWin32s()) {}
+    CKWShellFileTypes(bool newerShell, bool win32s) : newerShell_(newerShell), win32s_(win32s) {}
+    void ShellNames(const char* path, CKWString* displayName, CKWString* typeName) override;
+    int32_t FindAssociatedProgram(const char* path, const char* directory, CKWString* applicationPath) override;
+
+private:
+    bool newerShell_;
+    bool win32s_;
+};

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
-class CKWIconList {
+#include "catalog/shellinfo.h"
+
+class CKWIconList : public CKWIconSource {
 public:
     // `instance`: the module icons are extracted for; the platform decides the shell.
     explicit CKWIconList(HINSTANCE instance);
     CKWIconList(HINSTANCE instance, bool newerShell);
-    virtual ~CKWIconList();
+    ~CKWIconList() override;
     CKWIconList(const CKWIconList&) = delete;
     CKWIconList& operator=(const CKWIconList&) = delete;
 
@@ -22,15 +24,15 @@ public:
     void SetUnassociatedIndex(int32_t index) { unassociatedIndex = index; }
     HIMAGELIST GetImageList() const { return imageList; }
 
-    bool NewerShell() const { return newerShell; }
-    int32_t DefaultIndex() const { return defaultIndex; }
-    int32_t NoIconIndex() const { return noIconIndex; }
-    int32_t AssociatedIndex() const { return associatedIndex; }
-    int32_t UnassociatedIndex() const { return unassociatedIndex; }
+    bool NewerShell() const override { return newerShell; }
+    int32_t DefaultIndex() const override { return defaultIndex; }
+    int32_t NoIconIndex() const override { return noIconIndex; }
+    int32_t AssociatedIndex() const override { return associatedIndex; }
+    int32_t UnassociatedIndex() const override { return unassociatedIndex; }
 
     // Never negative when the list holds the standard icon.
-    int32_t IconForProgram(const char* applicationPath);
-    int32_t IconForFile(const char* path);
+    int32_t IconForProgram(const char* applicationPath) override;
+    int32_t IconForFile(const char* path) override;
 
     HIMAGELIST imageList = nullptr;
     int32_t defaultIndex = -1;

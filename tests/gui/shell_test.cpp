@@ -154,3 +154,21 @@ TEST(FileTypes, UnknownTypesHaveNoAssociatedProgram) {
     EXPECT_LE(result, 32);
     EXPECT_STREQ("unchanged", application);
 }
+
+TEST(FileTypes, TypeDescriptionOfAMissingFileWithoutAnyAssociation) {
+    struct Case { const char* path; const char* type; };
+    const Case cases[] = {{"C:\\gone\\notes.kwxyz", "KWXYZ File"}, {"C:\\gone\\README", "File"}};
+    // The older shell names no types, so the fallbacks decide.
+    CKWShellFileTypes older(false, false);
+    for (const Case& c : cases) {
+        CKWString display, type;
+        GetTypeDescription(&older, c.path, &display, &type);
+        EXPECT_STREQ(c.type, type) << c.path;
+        EXPECT_FALSE(display.IsEmpty()) << c.path;
+    }
+    CKWShellFileTypes newer(true, false);
+    CKWString display, type;
+    GetTypeDescription(&newer, "C:\\gone\\notes.kwxyz", &display, &type);
+    EXPECT_NE(std::string::npos, std::string(display.Get()).find("notes"));
+    EXPECT_FALSE(type.IsEmpty());
+}
