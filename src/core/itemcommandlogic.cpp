@@ -1,0 +1,98 @@
+// The messages, filters and decisions of the item commands.
+#include "itemcommandlogic.h"
+
+#include <cstring>
+
+#include "../archive/versionname.h"
+#include "../base/paths.h"
+#include "../platform/platform.h"
+
+namespace {
+enum : int {
+    STR_OPEN_FAILED = 29,
+    STR_OPEN_CAPTION = 30,
+    STR_PRINT_FAILED = 31,
+    STR_PRINT_CAPTION = 32,
+    STR_OPERATION_FAILED = 35,
+    STR_OPERATION_CAPTION = 36,
+    STR_NO_PRINT_ASSOCIATION = 61,
+    STR_NO_OPEN_ASSOCIATION = 62,
+    STR_WRITE_PROTECTED = 65,
+    STR_WRITE_PROTECTED_CAPTION = 66,
+    STR_DISK_FULL = 67,
+    STR_DISK_FULL_CAPTION = 68,
+};
+
+// The text up to its first line feed: a line feed would end the entry early.
+std::string OneLine(const char* text) {
+    std::string line(text ? text : "");
+    size_t end = line.find('\n');
+    if (end != std::string::npos) line.erase(end);
+    return line;
+}
+}
+
+KWMessage VerbFailureMessage(bool print, ErrCode status, int32_t shellResult) {
+    int caption = print ? STR_PRINT_CAPTION : STR_OPEN_CAPTION;
+    int text = print ? STR_PRINT_FAILED : STR_OPEN_FAILED;
+    if (status == KW_FAILED && ShellHasNoAssociation(shellResult))
+        text = print ? STR_NO_PRINT_ASSOCIATION : STR_NO_OPEN_ASSOCIATION;
+    else if (status == ERR_DISK_FULL)
+        text = STR_DISK_FULL;
+    else if (status == ERR_WRITE_PROTECT)
+        text = STR_WRITE_PROTECTED;
+    return {text, caption, KW_BOX_WARNING};
+}
+
+KWMessage CopyFailureMessage(ErrCode status) {
+    if (status == ERR_WRITE_PROTECT) return {STR_WRITE_PROTECTED, STR_WRITE_PROTECTED_CAPTION, KW_BOX_ERROR};
+    if (status == ERR_DISK_FULL) return {STR_DISK_FULL, STR_DISK_FULL_CAPTION, KW_BOX_ERROR};
+    return {STR_OPERATION_FAILED, STR_OPERATION_CAPTION, KW_BOX_WARNING};
+}
+
+std::string FileDialogFilter(const char* description, const char* extension) {
+    std::string filter = OneLine(description);
+    filter += '\n';
+    filter += '*';
+    filter += OneLine(extension);
+    filter += "\n\n";
+    for (char& c : filter)
+        if (c == '\n') c = '\0';
+    return filter;
+}
+
+CKWString DialogDefaultExtension(const char* extension) {
+    if (!extension) return CKWString();
+    return CKWString(*extension == '.' ? extension + 1 : extension);
+}
+
+bool FolderExists(const char* path) {
+    uint32_t attributes = 0;
+    return path && *path && PlatGetAttributes(path, &attributes) == 0 && (attributes & PLAT_ATTR_DIRECTORY);
+}
+
+bool OrdinaryFileExists(const char* path) {
+    uint32_t attributes = 0;
+    return path && *path && PlatGetAttributes(path, &attributes) == 0 && !(attributes & PLAT_ATTR_DIRECTORY);
+}
+
+bool LiesInFolder(const char* path, const char* folder) {
+    CKWString own = PathDirectory(path);
+    CKWString given(folder);
+    // Both with their last separator, whichever way the folder was written.
+    if (!given.IsEmpty() && !IsPathSeparator(given.Last())) {
+        char separator[2] = {PLAT_PATH_SEPARATOR, '\0'};
+        given += separator;
+    }
+    return !own.IsEmpty() && EqualNoCase(own, given) && IsUsableFileName(PathFileName(path));
+}
+
+KWVersionDeletion VersionDeletion(int index, int count) {
+    if (index < 0 || index >= count) return KW_VERSION_NONE;
+    return index == count - 1 ? KW_VERSION_REFUSE : KW_VERSION_ASK;
+}
+
+KWVersionsDeletion VersionsDeletion(int count) {
+    if (count >= 2) return KW_VERSIONS_DIALOG;
+    return count == 1 ? KW_VERSIONS_REFUSE : KW_VERSIONS_NOTHING;
+}

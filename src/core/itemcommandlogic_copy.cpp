@@ -1,0 +1,133 @@
+// Copy To, Delete and Delete Versions.
+#include <string>
+
+#include "../archive/archivedirectory.h"
+#include "../archive/versionname.h"
+#include "../base/paths.h"
+#include "../base/replacefile.h"
+#include "itemcommandlogic.h"
+
+namespace {
+enum : int {
+    STR_CONFIRM_DOCUMENT = 14,
+    STR_CONFIRM_DOCUMENT_CAPTION = 15,
+    STR_CONFIRM_VERSION = 16,
+    STR_CONFIRM_VERSION_CAPTION = 17,
+    STR_CONFIRM_CATEGORY = 18,
+    STR_CONFIRM_CATEGORY_CAPTION = 19,
+    STR_NEWEST_VERSION = 20,
+    STR_NEWEST_VERSION_CAPTION = 21,
+    STR_COPY_TO_TITLE = 27,
+};
+
+const KWMessage NEWEST_VERSION_REFUSED = {STR_NEWEST_VERSION, STR_NEWEST_VERSION_CAPTION, KW_BOX_ERROR};
+}
+
+void CKWItemCommands::CopySelectedTo() {
+    KWItem item = catalog_.GetSelectedItem();
+    CatalogRecord* record = catalog_.GetRecord(item);
+    if (!record) return;
+    if (record->kind == RECORD_DOCUMENT) CopyDocumentTo(item);
+    if (record->kind == RECORD_VERSION) CopyVersionTo(item);
+}
+
+void CKWItemCommands::CopyDocumentTo(KWItem document) {
+    DocumentItem* record = catalog_.GetDocumentRecord(document);
+    KWFileDialog dialog = DialogFor(true, STR_COPY_TO_TITLE, catalog_.ParentOf(document), record->path);
+    CKWString chosen;
+    if (!host_.ChooseFile(dialog, &chosen)) return;
+    CKWString source;
+    bool relocated = false;
+    if (LocateDocument(document, &source, &relocated)) return;
+    if (ErrCode err = PlatCopyFile(source, chosen, false)) host_.Tell(CopyFailureMessage(err));
+}
+
+void CKWItemCommands::CopyVersionTo(KWItem version) {
+    KWItem document = catalog_.ParentOf(version);
+    DocumentItem* record = catalog_.GetDocumentRecord(document);
+    CKWArchiveDirectory* directory = catalog_.ArchiveDirectory();
+    int index = 0;
+    if (!record || !directory || catalog_.GetVersionIndex(version, &index) || index > INT16_MAX) return;
+    CKWString proposed;
+    int exists = 0;
+    // Only the dialog's start. Copy To is the way out when the document's
+    // folder is gone, so without a proposal the document's own name serves.
+    if (directory->ProposeVersionFileName(record->archiveName, static_cast<int16_t>(index), VERSION_CHECK_NONE,
+                                          PathDirectory(record->path), &proposed, &exists))
+        proposed = record->path;
+    KWFileDialog dialog = DialogFor(true, STR_COPY_TO_TITLE, catalog_.ParentOf(document), proposed);
+    CKWString chosen;
+    if (!host_.ChooseFile(dialog, &chosen)) return;
+    if (ErrCode err = RebuildInto(version, chosen)) host_.Tell(CopyFailureMessage(err));
+}
+
+ErrCode CKWItemCommands::RebuildInto(KWItem version, const char* target) {
+    DocumentItem* record = catalog_.GetDocumentRecord(catalog_.ParentOf(version));
+    CKWArchiveDirectory* directory = catalog_.ArchiveDirectory();
+    int index = 0;
+    if (!record || !directory || catalog_.GetVersionIndex(version, &index) || index > INT16_MAX) return KW_FAILED;
+    // Rebuilt beside the target first: a file the user chose to replace is
+    // replaced only by a complete version, never lost to a failed rebuild.
+    std::string temporary;
+    if (ErrCode err = PlatGetTempFileName(PathDirectory(target), "KWT", &temporary)) return err;
+    PlatDeleteFile(temporary.c_str());
+    ErrCode err = directory->ExtractVersion(record->archiveName, static_cast<int16_t>(index), temporary.c_str());
+    if (!err) {
+        err = ReplaceFile(target, temporary.c_str());
+        if (err) PlatDeleteFile(temporary.c_str());
+    }
+    return err;
+}
+
+void CKWItemCommands::DeleteSelected() {
+    if (!IsArchiveWritable(true)) return;
+    KWItem item = catalog_.GetSelectedItem();
+    CatalogRecord* record = catalog_.GetRecord(item);
+    if (!record) return;
+    // Failures while deleting archive data are not reported; the items stay.
+    switch (record->kind) {
+    case RECORD_CATEGORY:
+        if (catalog_.CountDocuments(item) > 0 && !host_.Confirm(STR_CONFIRM_CATEGORY, STR_CONFIRM_CATEGORY_CAPTION))
+            return;
+        catalog_.DeleteCategory(item);
+        break;
+    case RECORD_DOCUMENT:
+        if (host_.Confirm(STR_CONFIRM_DOCUMENT, STR_CONFIRM_DOCUMENT_CAPTION)) catalog_.DeleteDocument(item);
+        break;
+    case RECORD_VERSION: {
+        int index = -1;
+        catalog_.GetVersionIndex(item, &index);
+        switch (VersionDeletion(index, catalog_.CountVersions(catalog_.ParentOf(item)))) {
+        case KW_VERSION_ASK:
+            if (host_.Confirm(STR_CONFIRM_VERSION, STR_CONFIRM_VERSION_CAPTION)) catalog_.DeleteVersion(item);
+            break;
+        case KW_VERSION_REFUSE:
+            host_.Tell(NEWEST_VERSION_REFUSED);
+            break;
+        case KW_VERSION_NONE:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CKWItemCommands::DeleteVersionsOfSelected() {
+    if (!IsArchiveWritable(true)) return;
+    KWItem item = catalog_.GetSelectedItem();
+    CatalogRecord* record = catalog_.GetRecord(item);
+    if (!record || record->kind == RECORD_CATEGORY) return;
+    KWItem document = record->kind == RECORD_VERSION ? catalog_.ParentOf(item) : item;
+    switch (VersionsDeletion(catalog_.CountVersions(document))) {
+    case KW_VERSIONS_DIALOG:
+        host_.RunDeleteVersions(document);
+        break;
+    case KW_VERSIONS_REFUSE:
+        host_.Tell(NEWEST_VERSION_REFUSED);
+        break;
+    case KW_VERSIONS_NOTHING:
+        break;
+    }
+}
