@@ -25,9 +25,15 @@ struct Child {
     int status = -1;
 };
 
-Child RunChild(const std::vector<std::string>& args) {
+// Children are started by a small process forked before any document is in
+// memory: a child forked from this one would count our pages in its peak.
+struct Spawner {
+    int toSpawner = -1, fromSpawner = -1;
+};
+Spawner g_spawner;
+
+Child RunDirect(const std::vector<std::string>& args) {
     Child result;
-    fflush(stdout);  // the child must not print our buffered lines again
     pid_t pid = fork();
     if (pid == 0) {
         std::vector<char*> argv;
@@ -43,6 +49,47 @@ Child RunChild(const std::vector<std::string>& args) {
     result.cpuSeconds = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     result.peakKiB = ru.ru_maxrss;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Arguments travel NUL-separated, ended by an empty one.
+void StartSpawner() {
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) exit(1);
+    fflush(stdout);
+    if (fork() == 0) {
+        close(down[1]);
+        close(up[0]);
+        FILE* in = fdopen(down[0], "r");
+        for (;;) {
+            std::vector<std::string> args;
+            std::string arg;
+            int c;
+            while ((c = fgetc(in)) != EOF) {
+                if (c) { arg += static_cast<char>(c); continue; }
+                if (arg.empty()) break;
+                args.push_back(arg);
+                arg.clear();
+            }
+            if (c == EOF) _exit(0);
+            Child r = RunDirect(args);
+            if (write(up[1], &r, sizeof r) != sizeof r) _exit(1);
+        }
+    }
+    close(down[0]);
+    close(up[1]);
+    g_spawner.toSpawner = down[1];
+    g_spawner.fromSpawner = up[0];
+}
+
+Child RunChild(const std::vector<std::string>& args) {
+    std::string message;
+    for (const std::string& a : args) message += a + std::string(1, '\0');
+    message += std::string(1, '\0');
+    Child result;
+    if (write(g_spawner.toSpawner, message.data(), message.size()) != static_cast<ssize_t>(message.size()) ||
+        read(g_spawner.fromSpawner, &result, sizeof result) != sizeof result)
+        result.status = -1;
     return result;
 }
 
@@ -105,6 +152,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string kwarc = argv[1], work = argv[2];
+    StartSpawner();
     std::mt19937 rng(12345);
     printf("%-38s %10s %9s %10s %10s %10s %12s %10s %10s %10s\n", "case (64 MiB)", "store cpu", "peak MiB",
            "max step", "assemble", "patch", "extract 1/10", "xd3 -e", "xd3 patch", "xd3 -d");
