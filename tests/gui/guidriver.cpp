@@ -87,6 +87,15 @@ HWND WaitForOtherWindow(const char* className, const char* title, HWND other, DW
     }
 }
 
+bool WaitFor(const std::function<bool()>& done, DWORD ms) {
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > ms) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return true;
+}
+
 std::string WindowTitle(HWND window) {
     char buf[256] = {};
     GetWindowTextA(window, buf, sizeof buf);

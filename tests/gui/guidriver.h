@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // A copy of Keepwrite.exe in a fresh folder of its own, so that what the
@@ -34,4 +35,6 @@ private:
 HWND WaitForWindow(const char* className, const char* title, DWORD ms);
 // Such a window that is not `other`, waiting up to `ms` for one.
 HWND WaitForOtherWindow(const char* className, const char* title, HWND other, DWORD ms);
+// Whether `done` came true within `ms`, testing it again every few milliseconds.
+bool WaitFor(const std::function<bool()>& done, DWORD ms);
 std::string WindowTitle(HWND window);

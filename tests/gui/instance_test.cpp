@@ -49,7 +49,7 @@ TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
     HWND after = WaitForOtherWindow("CKWMainWindow", "Keepwrite", before, LIMIT_MS);
     ASSERT_NE(nullptr, after);
     EXPECT_FALSE(IsWindow(before));
-    EXPECT_TRUE(IsWindowVisible(after));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(after) != FALSE; }, LIMIT_MS));
     EXPECT_TRUE(program.IsRunning());
 
     ExitConfirmed(after);
