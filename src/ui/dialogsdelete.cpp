@@ -1,0 +1,128 @@
+#include "dialogsdelete.h"
+
+#include <commctrl.h>
+
+#include "dialogspages.h"
+#include "resources/dialogs_ids.h"
+
+namespace {
+const int kConfirmDelete = 22;     // caption 23
+const int kNewestRefused = 20;     // caption 21
+const int kOperationFailed = 35;   // caption 36
+const size_t kVersionTextRoom = 357;
+const int kFirstColumnWidth = 500;
+const int kColumnMargin = 20;
+
+class CKWDeleteVersionsDialog {
+public:
+    CKWDeleteVersionsDialog(CKWCatalog& catalog, KWItem selected, CKWHelpRequests* help)
+        : catalog_(catalog), selected_(selected), help_(help) {}
+
+    static INT_PTR CALLBACK StaticDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+    bool FillList();
+    void DeleteChosen();
+
+    CKWCatalog& catalog_;
+    KWItem selected_;
+    CKWHelpRequests* help_;
+    HWND hwnd_ = nullptr;
+    HWND list_ = nullptr;
+};
+
+INT_PTR CALLBACK CKWDeleteVersionsDialog::StaticDialogProc(HWND dialog, UINT message, WPARAM wParam,
+                                                           LPARAM lParam) {
+    CKWDeleteVersionsDialog* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<CKWDeleteVersionsDialog*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        self->hwnd_ = dialog;
+    } else {
+        self = reinterpret_cast<CKWDeleteVersionsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    }
+    return self ? self->DialogProc(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR CKWDeleteVersionsDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        list_ = GetDlgItem(hwnd_, IDC_VERSION_LIST);
+        if (!FillList()) EndDialog(hwnd_, KW_VERSIONS_CANCELLED);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_DELETE_CHOSEN && HIWORD(wParam) == BN_CLICKED) {
+            DeleteChosen();
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(hwnd_, KW_VERSIONS_CANCELLED);
+        }
+        return TRUE;
+    default:
+        return HandleDialogHelp(help_, hwnd_, message, wParam, lParam, false) ? TRUE : FALSE;
+    }
+}
+
+bool CKWDeleteVersionsDialog::FillList() {
+    KWItem document = selected_;
+    uint32_t kind = catalog_.GetRecord(selected_) ? catalog_.GetRecord(selected_)->kind : RECORD_NONE;
+    if (kind == RECORD_VERSION) document = catalog_.ParentOf(selected_);
+    else if (kind != RECORD_DOCUMENT) return false;
+    if (!catalog_.GetDocumentRecord(document)) return false;
+
+    LVCOLUMNA column = {};
+    column.mask = LVCF_FMT | LVCF_WIDTH;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = kFirstColumnWidth;
+    SendMessageA(list_, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+
+    int widest = 0;
+    int row = 0;
+    for (KWItem version = catalog_.FirstVersion(document); version; version = catalog_.NextVersion(version), ++row) {
+        char text[kVersionTextRoom] = {};
+        if (catalog_.GetText(version, text, sizeof text)) return false;
+        LVITEMA entry = {};
+        entry.mask = LVIF_TEXT | LVIF_PARAM;
+        entry.iItem = row;
+        entry.pszText = text;
+        entry.lParam = reinterpret_cast<LPARAM>(version);
+        if (SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&entry)) < 0) return false;
+        int width = static_cast<int>(SendMessageA(list_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
+        if (width > widest) widest = width;
+    }
+    SendMessageA(list_, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(widest + kColumnMargin, 0));
+    return true;
+}
+
+void CKWDeleteVersionsDialog::DeleteChosen() {
+    if (ShowStringBox(hwnd_, kConfirmDelete, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK) return;
+    int rows = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
+    // The rows stay while the walk deletes; each deletion finds its version's
+    // position among the versions left at that moment.
+    for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
+        if (row == rows - 1) {
+            ShowStringBox(hwnd_, kNewestRefused, MB_OK | MB_ICONERROR);
+            continue;
+        }
+        LVITEMA entry = {};
+        entry.mask = LVIF_PARAM;
+        entry.iItem = row;
+        if (!SendMessageA(list_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&entry))) {
+            ShowStringBox(hwnd_, kOperationFailed, MB_OK | MB_ICONWARNING);
+            return;
+        }
+        // A failed deletion keeps its version and is not reported.
+        catalog_.DeleteVersion(reinterpret_cast<KWItem>(entry.lParam));
+    }
+    EndDialog(hwnd_, KW_VERSIONS_PROCESSED);
+}
+}
+
+INT_PTR RunDeleteVersionsDialog(HINSTANCE instance, HWND owner, CKWCatalog& catalog, KWItem selected,
+                                CKWHelpRequests* help) {
+    CKWDeleteVersionsDialog dialog(catalog, selected, help);
+    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(DLG_DELETE_VERSIONS), owner,
+                                     CKWDeleteVersionsDialog::StaticDialogProc, reinterpret_cast<LPARAM>(&dialog));
+    return result == KW_VERSIONS_PROCESSED ? KW_VERSIONS_PROCESSED : KW_VERSIONS_CANCELLED;
+}

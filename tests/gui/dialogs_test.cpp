@@ -1,0 +1,585 @@
+// The settings sheet and the Delete Versions dialog over a memory catalog and
+// a real archive folder, driven through their controls with real messages.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "archive/archivedirectory.h"
+#include "base/paths.h"
+#include "base/strings.h"
+#include "catalog/archivemaker.h"
+#include "catalog/memorytree.h"
+#include "core/settingslogic.h"
+#include "dialogsdriver.h"
+#include "resources/dialogs_ids.h"
+#include "support/fsfixture.h"
+#include "ui/dialogsdelete.h"
+#include "ui/dialogssettings.h"
+
+namespace {
+const char kSheet[] = "Keepwrite Settings";
+const char kConfirmDelete[] = "Keepwrite - Confirm Delete";
+const char kKeepwrite[] = "Keepwrite";
+const char kDeleteVersions[] = "Delete Versions";
+
+ItemSettings Rules(int16_t maximum, uint8_t trigger = 0, int16_t days = 0, int16_t hours = 0, int16_t minutes = 0) {
+    ItemSettings s = {};
+    s.saveTrigger = trigger;
+    s.maxVersions = maximum;
+    s.intervalDays = days;
+    s.intervalHours = hours;
+    s.intervalMinutes = minutes;
+    return s;
+}
+
+std::string Fields(const ItemSettings& s) {
+    return std::to_string(s.saveTrigger) + " " + std::to_string(s.maxVersions) + " " +
+           std::to_string(s.intervalDays) + "d " + std::to_string(s.intervalHours) + "h " +
+           std::to_string(s.intervalMinutes) + "m";
+}
+
+std::string Formatted(int id, std::initializer_list<KWInsert> inserts) {
+    return FormatInserts(KWLoadString(id), inserts.begin(), inserts.size()).Get();
+}
+
+class RecordingOwner : public CKWSettingsOwner {
+public:
+    CKWString GetConfiguredArchivePath() override { return configured.c_str(); }
+    void RequestArchivePathChange(const char* path) override { requests.push_back(path); }
+    std::string configured;
+    std::vector<std::string> requests;
+};
+
+class RecordingHelp : public CKWHelpRequests {
+public:
+    void ShowHelpTopic(DWORD contextNumber) override { topics.push_back(contextNumber); }
+    void ShowFieldHelp(const HELPINFO* request) override { fields.push_back(request->iCtrlId); }
+    void ShowFieldContextHelp(HWND control, POINT point) override {
+        contextControls.push_back(GetDlgCtrlID(control));
+        lastPoint = point;
+    }
+    std::vector<DWORD> topics;
+    std::vector<int> fields;
+    std::vector<int> contextControls;
+    POINT lastPoint = {0, 0};
+};
+
+class DialogsTest : public FsTest {
+protected:
+    DialogsTest() : catalog(&tree, &icons, &types) {
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+        GlobalDefaultSettings() = StartupDefaultSettings();
+        archiveFolder = dir / "Archive";
+        PlatCreateDirectory(archiveFolder.c_str());
+        directory.SetPath(archiveFolder.c_str());
+        catalog.SetArchiveDirectory(&directory);
+        catalog.SetStateIcons(4, 5);
+        catalog.SetLoaded(true);
+    }
+    ~DialogsTest() override {
+        catalog.RemoveAllItems();
+        GlobalDefaultSettings() = StartupDefaultSettings();
+    }
+
+    // A tracked document whose archive holds `count` versions.
+    KWItem Document(const std::string& name, int count, const ItemSettings& rules) {
+        std::string path = dir / name;
+        WriteWholeFile(path, "content of " + name);
+        std::vector<MadeVersion> versions;
+        for (int i = 0; i < count; ++i)
+            versions.push_back(MadeVersion{name, static_cast<FileTime>(133500000000000000ULL + i * 600000000ULL), false});
+        std::string archive = archiveFolder + "\\" + PathBaseName(name.c_str()).Get() + ".kwd";
+        MakeArchive(archive, path, rules, versions);
+        KWItem item = KW_NO_ITEM;
+        EXPECT_EQ(0, catalog.ImportArchiveFile(archive.c_str(), &item));
+        catalog.SetChanged(false);
+        return item;
+    }
+
+    std::string ArchiveOf(KWItem document) {
+        return archiveFolder + "\\" + catalog.GetDocumentRecord(document)->archiveName.Get();
+    }
+
+    ItemSettings HeaderRules(KWItem document) {
+        ItemSettings s = {};
+        EXPECT_EQ(0, directory.ReadSettings(catalog.GetDocumentRecord(document)->archiveName, &s));
+        return s;
+    }
+
+    int DeletedSegments(KWItem document) {
+        int deleted = 0;
+        for (uint32_t flags : SegmentFlags(ArchiveOf(document)))
+            if (flags & SEGMENT_DELETED) ++deleted;
+        return deleted;
+    }
+
+    bool RunSheet(KWItem selected, bool withCatalog = true) {
+        script.Start();
+        return RunSettingsSheet(GetModuleHandleA(nullptr), nullptr, withCatalog ? &catalog : nullptr, selected,
+                                &owner, &help);
+    }
+
+    INT_PTR RunDeleteVersions(KWItem selected) {
+        script.Start();
+        return RunDeleteVersionsDialog(GetModuleHandleA(nullptr), nullptr, catalog, selected, &help);
+    }
+
+    std::string archiveFolder;
+    CKWArchiveDirectory directory;
+    CKWMemoryTree tree;
+    CKWFixedIcons icons;
+    CKWNoFileTypes types;
+    CKWCatalog catalog;
+    RecordingOwner owner;
+    RecordingHelp help;
+    ModalScript script;
+};
+
+void SelectRows(HWND dialog, std::initializer_list<int> rows) {
+    HWND list = GetDlgItem(dialog, IDC_VERSION_LIST);
+    for (int row : rows) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+int ListRows(HWND dialog) { return ListView_GetItemCount(GetDlgItem(dialog, IDC_VERSION_LIST)); }
+}
+
+// ---- Global Settings -------------------------------------------------------
+
+TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
+    GlobalDefaultSettings() = Rules(50, 0, 0, 2, 30);
+    std::vector<std::string> titles;
+    std::string shownMax, shownInterval, shownUnit, afterArrows;
+    script.OnWindow(kSheet, [&](HWND sheet) {
+        for (int i = 0; i < PageCount(sheet); ++i) titles.push_back(PageTitle(sheet, i));
+        HWND page = CurrentPage(sheet);
+        shownMax = ControlText(page, IDC_MAX_VERSIONS);
+        shownInterval = ControlText(page, IDC_INTERVAL);
+        shownUnit = ControlText(page, IDC_INTERVAL_UNIT);
+    });
+    script.Shot(kSheet, "global_settings").OnWindow(kSheet, [&](HWND sheet) {
+        HWND page = CurrentPage(sheet);
+        // The arrow keys step through the up-down control, which stops at 999.
+        SetDlgItemTextA(page, IDC_MAX_VERSIONS, "998");
+        for (int i = 0; i < 2; ++i) SendDlgItemMessageA(page, IDC_MAX_VERSIONS, WM_KEYDOWN, VK_UP, 0);
+        afterArrows = ControlText(page, IDC_MAX_VERSIONS);
+        ClickButton(page, IDC_TRIGGER_CLOSED);
+        SetDlgItemTextA(page, IDC_INTERVAL, "1500");
+        SendDlgItemMessageA(page, IDC_INTERVAL_UNIT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>("minutes"));
+        PostClick(sheet, IDOK);
+    });
+    EXPECT_TRUE(RunSheet(KW_NO_ITEM));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ((std::vector<std::string>{"Global Settings", "Advanced"}), titles);
+    EXPECT_EQ("50", shownMax);
+    EXPECT_EQ("2", shownInterval);
+    EXPECT_EQ("hours", shownUnit);
+    EXPECT_EQ("999", afterArrows);
+    EXPECT_EQ("1 999 0d 0h 1000m", Fields(GlobalDefaultSettings()));
+    EXPECT_TRUE(catalog.IsChanged());
+}
+
+TEST_F(DialogsTest, CancelChangesNothing) {
+    GlobalDefaultSettings() = Rules(50);
+    script.OnWindow(kSheet, [&](HWND sheet) {
+        SetDlgItemTextA(CurrentPage(sheet), IDC_MAX_VERSIONS, "3");
+        PostClick(sheet, IDCANCEL);
+    });
+    EXPECT_FALSE(RunSheet(KW_NO_ITEM));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ("0 50 0d 0h 0m", Fields(GlobalDefaultSettings()));
+    EXPECT_FALSE(catalog.IsChanged());
+}
+
+TEST_F(DialogsTest, UnusableEntriesKeepTheirFields) {
+    GlobalDefaultSettings() = Rules(40, 1, 3, 0, 0);
+    script.OnWindow(kSheet, [&](HWND sheet) {
+        HWND page = CurrentPage(sheet);
+        SetDlgItemTextA(page, IDC_MAX_VERSIONS, "");
+        SetDlgItemTextA(page, IDC_INTERVAL, "");
+        PostClick(sheet, IDOK);
+    });
+    EXPECT_TRUE(RunSheet(KW_NO_ITEM));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ("1 40 3d 0h 0m", Fields(GlobalDefaultSettings()));
+}
+
+// ---- Item Settings ---------------------------------------------------------
+
+TEST_F(DialogsTest, CategorySettingsAreTheDefaultsForNewDocumentsOfItsType) {
+    KWItem document = Document("Report.doc", 2, Rules(50));
+    KWItem category = catalog.ParentOf(document);
+    char typeText[100] = {};
+    catalog.GetText(category, typeText, sizeof typeText);
+    std::vector<std::string> titles;
+    std::string header;
+    script.OnWindow(kSheet, [&](HWND sheet) {
+        for (int i = 0; i < PageCount(sheet); ++i) titles.push_back(PageTitle(sheet, i));
+        HWND page = CurrentPage(sheet);
+        header = ControlText(page, IDC_ITEM_HEADER);
+    });
+    script.Shot(kSheet, "item_settings_category").OnWindow(kSheet, [&](HWND sheet) {
+        HWND page = CurrentPage(sheet);
+        SetDlgItemTextA(page, IDC_MAX_VERSIONS, "0");
+        SetDlgItemTextA(page, IDC_INTERVAL, "0");
+        SendDlgItemMessageA(page, IDC_INTERVAL_UNIT, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>("hours"));
+        PostClick(sheet, IDOK);
+    });
+    EXPECT_TRUE(RunSheet(category));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ((std::vector<std::string>{"Item Settings", "Global Settings", "Advanced"}), titles);
+    EXPECT_EQ(Formatted(73, {TextInsert(typeText)}), header);
+    EXPECT_EQ("0 1 0d 0h 0m", Fields(catalog.GetCategoryRecord(category)->settings));
+    EXPECT_EQ("0 50 0d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
+    EXPECT_TRUE(catalog.IsChanged());
+}
+
+TEST_F(DialogsTest, DocumentSettingsGoIntoTheRecordAndTheArchiveHeader) {
+    KWItem document = Document("Report.doc", 3, Rules(50, 0, 1, 5, 0));
+    std::string header, shownInterval, shownUnit;
+    script.OnWindow(kSheet, [&](HWND sheet) {
+        HWND page = CurrentPage(sheet);
+        header = ControlText(page, IDC_ITEM_HEADER);
+        shownInterval = ControlText(page, IDC_INTERVAL);
+        shownUnit = ControlText(page, IDC_INTERVAL_UNIT);
+    });
+    script.Shot(kSheet, "item_settings_document").OnWindow(kSheet, [&](HWND sheet) {
+        HWND page = CurrentPage(sheet);
+        ClickButton(page, IDC_TRIGGER_CLOSED);
+        SetDlgItemTextA(page, IDC_MAX_VERSIONS, "5000");
+        PostClick(sheet, IDOK);
+    });
+    EXPECT_TRUE(RunSheet(document));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ(Formatted(71, {TextInsert("Report.doc")}), header);
+    // Days win over hours, and applying leaves one unit.
+    EXPECT_EQ("1", shownInterval);
+    EXPECT_EQ("days", shownUnit);
+    EXPECT_EQ("1 999 1d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
+    EXPECT_EQ("1 999 1d 0h 0m", Fields(HeaderRules(document)));
+    EXPECT_EQ(3, catalog.CountVersions(document));
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_TRUE(catalog.IsChanged());
+}
+
+TEST_F(DialogsTest, LoweringTheMaximumAsksAndPrunesTheOldestOnYes) {
+    KWItem document = Document("Report.doc", 10, Rules(50));
+    KWItem fourth = catalog.NextVersion(catalog.NextVersion(catalog.NextVersion(catalog.FirstVersion(document))));
+    script
+        .OnWindow(kSheet, [&](HWND sheet) {
+            SetDlgItemTextA(CurrentPage(sheet), IDC_MAX_VERSIONS, "7");
+            PostClick(sheet, IDOK);
+        })
+        .AnswerBox(kConfirmDelete, IDYES);
+    EXPECT_TRUE(RunSheet(document));
+    EXPECT_EQ("", script.Failure());
+    ASSERT_EQ(1u, script.boxes.size());
+    EXPECT_EQ(std::string(kConfirmDelete) + "|" +
+                  Formatted(60, {NumberInsert(7), NumberInsert(10), NumberInsert(3)}),
+              script.boxes[0]);
+    EXPECT_EQ(7, catalog.CountVersions(document));
+    EXPECT_EQ(fourth, catalog.FirstVersion(document));
+    EXPECT_EQ(3, DeletedSegments(document));
+    EXPECT_EQ(7, catalog.GetDocumentRecord(document)->settings.maxVersions);
+    EXPECT_EQ(7, HeaderRules(document).maxVersions);
+}
+
+TEST_F(DialogsTest, NoToTheLowerMaximumKeepsTheSheetOpenAndChangesNothing) {
+    KWItem document = Document("Report.doc", 10, Rules(50));
+    std::string maxAfterNo, globalAfterNo;
+    bool stillOpen = false;
+    script
+        .OnWindow(kSheet, [&](HWND sheet) {
+            SetDlgItemTextA(CurrentPage(sheet), IDC_MAX_VERSIONS, "7");
+            PostClick(sheet, IDOK);
+        })
+        .AnswerBox(kConfirmDelete, IDNO)
+        .OnWindow(kSheet, [&](HWND sheet) {
+            stillOpen = true;
+            maxAfterNo = ControlText(CurrentPage(sheet), IDC_MAX_VERSIONS);
+            PostClick(sheet, IDCANCEL);
+        });
+    GlobalDefaultSettings() = Rules(50);
+    EXPECT_FALSE(RunSheet(document));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ("50", maxAfterNo);
+    EXPECT_EQ(10, catalog.CountVersions(document));
+    EXPECT_EQ(0, DeletedSegments(document));
+    EXPECT_EQ(50, catalog.GetDocumentRecord(document)->settings.maxVersions);
+    EXPECT_EQ(50, HeaderRules(document).maxVersions);
+    EXPECT_FALSE(catalog.IsChanged());
+}
+
+TEST_F(DialogsTest, AVersionHasNoSettingsOfItsOwn) {
+    KWItem document = Document("Report.doc", 2, Rules(50));
+    KWItem version = catalog.FirstVersion(document);
+    const int disabled[] = {IDC_TRIGGER_GROUP, IDC_MAX_GROUP,       IDC_FREQUENCY_GROUP, IDC_MAX_LABEL,
+                            IDC_FREQUENCY_LABEL, IDC_TRIGGER_SAVED, IDC_TRIGGER_CLOSED, IDC_MAX_VERSIONS,
+                            IDC_MAX_VERSIONS_SPIN, IDC_INTERVAL, IDC_INTERVAL_SPIN, IDC_INTERVAL_UNIT};
+    std::string header;
+    std::vector<int> enabled;
+    bool moreInfoEnabled = false;
+    script.OnWindow(kSheet, [&](HWND sheet) {
+        HWND page = CurrentPage(sheet);
+        header = ControlText(page, IDC_ITEM_HEADER);
+        for (int id : disabled)
+            if (IsWindowEnabled(GetDlgItem(page, id))) enabled.push_back(id);
+        moreInfoEnabled = IsWindowEnabled(GetDlgItem(page, IDC_PAGE_MORE_INFO)) != FALSE;
+    });
+    script.Shot(kSheet, "item_settings_version").OnWindow(kSheet, [&](HWND sheet) { PostClick(sheet, IDOK); });
+    EXPECT_TRUE(RunSheet(version));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ(KWLoadString(72), header);
+    EXPECT_TRUE(enabled.empty());
+    EXPECT_TRUE(moreInfoEnabled);
+    EXPECT_EQ("0 50 0d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
+    EXPECT_EQ(2, catalog.CountVersions(document));
+}
+
+TEST_F(DialogsTest, MoreInfoAndFieldHelpReachTheHelpSide) {
+    KWItem document = Document("Report.doc", 2, Rules(50));
+    KWItem version = catalog.FirstVersion(document);
+    script.OnWindow(kSheet, [&](HWND sheet) {
+        for (int i = 0; i < 3; ++i) {
+            SelectPage(sheet, i);
+            SendMessageA(CurrentPage(sheet), WM_COMMAND, MAKEWPARAM(IDC_PAGE_MORE_INFO, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(CurrentPage(sheet), IDC_PAGE_MORE_INFO)));
+        }
+        SelectPage(sheet, 0);
+        // A right click on a disabled control still asks for its help.
+        HWND page = CurrentPage(sheet);
+        HWND edit = GetDlgItem(page, IDC_MAX_VERSIONS);
+        SendMessageA(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(edit), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
+    });
+    script.Step("the routed right click", [&] { return !help.contextControls.empty(); },
+                [&] { PostClick(FindThreadDialog(kSheet), IDCANCEL); });
+    RunSheet(version);
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ((std::vector<DWORD>{4, 5, 6}), help.topics);
+    EXPECT_EQ((std::vector<int>{IDC_MAX_VERSIONS}), help.contextControls);
+    EXPECT_EQ(1, help.lastPoint.x);
+    EXPECT_EQ(1, help.lastPoint.y);
+}
+
+// ---- Advanced --------------------------------------------------------------
+
+TEST_F(DialogsTest, WithoutACatalogOnlyAdvancedIsShown) {
+    std::vector<std::string> titles;
+    script.OnWindow(kSheet, [&](HWND sheet) {
+        for (int i = 0; i < PageCount(sheet); ++i) titles.push_back(PageTitle(sheet, i));
+        PostClick(sheet, IDOK);
+    });
+    EXPECT_TRUE(RunSheet(KW_NO_ITEM, false));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ((std::vector<std::string>{"Advanced"}), titles);
+    // Any path while no catalog is loaded: the default location is asked for again.
+    EXPECT_EQ((std::vector<std::string>{""}), owner.requests);
+}
+
+TEST_F(DialogsTest, AnInvalidPathKeepsThePageAndAValidOneIsCreatedAndRequested) {
+    std::string missingParent = dir / "no such folder\\Archive";
+    std::string fresh = dir / "New Archive";
+    bool editWasEnabled = true, editEnabledAfterChoice = false;
+    HWND focusAfterChoice = nullptr, edit = nullptr;
+    script
+        .OnWindow(kSheet, [&](HWND sheet) {
+            SelectPage(sheet, 1);
+            HWND page = CurrentPage(sheet);
+            edit = GetDlgItem(page, IDC_ARCHIVE_PATH);
+            editWasEnabled = IsWindowEnabled(edit) != FALSE;
+            ClickButton(page, IDC_FOLLOWING_PATH);
+            editEnabledAfterChoice = IsWindowEnabled(edit) != FALSE;
+            focusAfterChoice = GetFocus();
+            SetWindowTextA(edit, missingParent.c_str());
+        })
+        .Shot(kSheet, "advanced")
+        .OnWindow(kSheet, [&](HWND sheet) { PostClick(sheet, IDOK); })
+        .AnswerBox(kKeepwrite, IDOK)
+        .OnWindow(kSheet, [&](HWND sheet) {
+            SetWindowTextA(GetDlgItem(CurrentPage(sheet), IDC_ARCHIVE_PATH), "relative\\Archive");
+            PostClick(sheet, IDOK);
+        })
+        .AnswerBox(kKeepwrite, IDOK)
+        .OnWindow(kSheet, [&](HWND sheet) {
+            SetWindowTextA(GetDlgItem(CurrentPage(sheet), IDC_ARCHIVE_PATH), fresh.c_str());
+            PostClick(sheet, IDOK);
+        });
+    EXPECT_TRUE(RunSheet(KW_NO_ITEM));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_FALSE(editWasEnabled);
+    EXPECT_TRUE(editEnabledAfterChoice);
+    EXPECT_EQ(edit, focusAfterChoice);
+    const std::string invalid = std::string(kKeepwrite) + "|" + KWLoadString(50);
+    EXPECT_EQ((std::vector<std::string>{invalid, invalid}), script.boxes);
+    EXPECT_EQ((std::vector<std::string>{fresh}), owner.requests);
+    uint32_t attributes = 0;
+    EXPECT_EQ(0, PlatGetAttributes(fresh.c_str(), &attributes));
+    EXPECT_TRUE(attributes & PLAT_ATTR_DIRECTORY);
+    EXPECT_NE(0, PlatGetAttributes((dir / "no such folder").c_str(), &attributes));
+}
+
+TEST_F(DialogsTest, TheChosenLocationIsRequestedOnApply) {
+    struct Case {
+        const char* configured;
+        int choice;
+        const char* typed;  // none: leave the edit as it is
+        std::vector<std::string> requests;
+        bool editEnabledAtStart;
+    };
+    const std::string own = dir / "Own Archive";
+    PlatCreateDirectory(own.c_str());
+    const Case cases[] = {
+        {"", IDC_DEFAULT_LOCATION, nullptr, {""}, false},
+        {own.c_str(), 0, nullptr, {own}, true},
+        {own.c_str(), IDC_DEFAULT_LOCATION, nullptr, {""}, true},
+        {"", IDC_FOLLOWING_PATH, "", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configured) + " choice " + std::to_string(c.choice));
+        ModalScript run;
+        owner.configured = c.configured;
+        owner.requests.clear();
+        std::string shownPath;
+        bool editEnabled = false;
+        run.OnWindow(kSheet, [&](HWND sheet) {
+            SelectPage(sheet, 1);
+            HWND page = CurrentPage(sheet);
+            shownPath = ControlText(page, IDC_ARCHIVE_PATH);
+            editEnabled = IsWindowEnabled(GetDlgItem(page, IDC_ARCHIVE_PATH)) != FALSE;
+            if (c.choice) ClickButton(page, c.choice);
+            if (c.typed) SetDlgItemTextA(page, IDC_ARCHIVE_PATH, c.typed);
+            PostClick(sheet, IDOK);
+        });
+        run.Start();
+        RunSettingsSheet(GetModuleHandleA(nullptr), nullptr, &catalog, KW_NO_ITEM, &owner, &help);
+        EXPECT_EQ("", run.Failure());
+        EXPECT_EQ(c.configured, shownPath);
+        EXPECT_EQ(c.editEnabledAtStart, editEnabled);
+        EXPECT_EQ(c.requests, owner.requests);
+    }
+}
+
+// ---- Delete Versions -------------------------------------------------------
+
+TEST_F(DialogsTest, DeletesTheChosenOlderVersions) {
+    KWItem document = Document("Report.doc", 3, Rules(50));
+    KWItem newest = catalog.NextVersion(catalog.NextVersion(catalog.FirstVersion(document)));
+    char newestText[400] = {};
+    catalog.GetText(newest, newestText, sizeof newestText);
+    int rows = 0;
+    std::string lastRow;
+    script
+        .OnWindow(kDeleteVersions, [&](HWND dialog) {
+            rows = ListRows(dialog);
+            char text[400] = {};
+            ListView_GetItemText(GetDlgItem(dialog, IDC_VERSION_LIST), 2, 0, text, sizeof text);
+            lastRow = text;
+            SelectRows(dialog, {0, 1});
+        })
+        .Shot(kDeleteVersions, "delete_versions")
+        .OnWindow(kDeleteVersions, [&](HWND dialog) { PostClick(dialog, IDC_DELETE_CHOSEN); })
+        .AnswerBox(kConfirmDelete, IDOK);
+    EXPECT_EQ(KW_VERSIONS_PROCESSED, RunDeleteVersions(document));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ(3, rows);
+    EXPECT_EQ(newestText, lastRow);
+    EXPECT_EQ((std::vector<std::string>{std::string(kConfirmDelete) + "|" + KWLoadString(22)}), script.boxes);
+    EXPECT_EQ(1, catalog.CountVersions(document));
+    EXPECT_EQ(newest, catalog.FirstVersion(document));
+    EXPECT_EQ((std::vector<uint32_t>{SEGMENT_WRITTEN | SEGMENT_DELETED, SEGMENT_WRITTEN | SEGMENT_DELETED,
+                                     SEGMENT_WRITTEN | SEGMENT_NEWEST}),
+              SegmentFlags(ArchiveOf(document)));
+}
+
+TEST_F(DialogsTest, TheNewestIsRefusedAndTheOthersStillGo) {
+    struct Case {
+        std::vector<int> rows;
+        int versionsLeft;
+    } cases[] = {{{0, 1, 2, 3}, 1}, {{3}, 4}, {{1, 3}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.size());
+        catalog.RemoveAllItems();
+        KWItem document = Document("Report.doc", 4, Rules(50));
+        KWItem newest = catalog.FirstVersion(document);
+        while (catalog.NextVersion(newest)) newest = catalog.NextVersion(newest);
+        ModalScript run;
+        run.OnWindow(kDeleteVersions,
+                     [&](HWND dialog) {
+                         for (int row : c.rows)
+                             ListView_SetItemState(GetDlgItem(dialog, IDC_VERSION_LIST), row, LVIS_SELECTED,
+                                                   LVIS_SELECTED);
+                         PostClick(dialog, IDC_DELETE_CHOSEN);
+                     })
+            .AnswerBox(kConfirmDelete, IDOK)
+            .AnswerBox(kKeepwrite, IDOK);
+        run.Start();
+        // The version selected in the tree leads to its document.
+        EXPECT_EQ(KW_VERSIONS_PROCESSED,
+                  RunDeleteVersionsDialog(GetModuleHandleA(nullptr), nullptr, catalog, newest, &help));
+        EXPECT_EQ("", run.Failure());
+        ASSERT_EQ(2u, run.boxes.size());
+        EXPECT_EQ(std::string(kKeepwrite) + "|" + KWLoadString(20), run.boxes[1]);
+        EXPECT_EQ(c.versionsLeft, catalog.CountVersions(document));
+        KWItem last = catalog.FirstVersion(document);
+        while (catalog.NextVersion(last)) last = catalog.NextVersion(last);
+        EXPECT_EQ(newest, last);
+    }
+}
+
+TEST_F(DialogsTest, CancellingTheConfirmationKeepsTheDialogOpen) {
+    KWItem document = Document("Report.doc", 3, Rules(50));
+    bool reopened = false;
+    script
+        .OnWindow(kDeleteVersions, [&](HWND dialog) {
+            SelectRows(dialog, {0});
+            PostClick(dialog, IDC_DELETE_CHOSEN);
+        })
+        .AnswerBox(kConfirmDelete, IDCANCEL)
+        .OnWindow(kDeleteVersions, [&](HWND dialog) {
+            reopened = true;
+            PostClick(dialog, IDCANCEL);
+        });
+    EXPECT_EQ(KW_VERSIONS_CANCELLED, RunDeleteVersions(document));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(3, catalog.CountVersions(document));
+    EXPECT_EQ(0, DeletedSegments(document));
+}
+
+TEST_F(DialogsTest, NothingChosenStillAsksAndThenCloses) {
+    KWItem document = Document("Report.doc", 3, Rules(50));
+    script.OnWindow(kDeleteVersions, [&](HWND dialog) { PostClick(dialog, IDC_DELETE_CHOSEN); })
+        .AnswerBox(kConfirmDelete, IDOK);
+    EXPECT_EQ(KW_VERSIONS_PROCESSED, RunDeleteVersions(document));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ(1u, script.boxes.size());
+    EXPECT_EQ(3, catalog.CountVersions(document));
+}
+
+TEST_F(DialogsTest, EnterWithoutMovingTheFocusCancels) {
+    KWItem document = Document("Report.doc", 3, Rules(50));
+    HWND focus = nullptr, list = nullptr;
+    script.OnWindow(kDeleteVersions, [&](HWND dialog) {
+        SelectRows(dialog, {0, 1});
+        focus = GetFocus();
+        list = GetDlgItem(dialog, IDC_VERSION_LIST);
+        PostMessageA(focus, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageA(focus, WM_KEYUP, VK_RETURN, 0xC0000001);
+    });
+    EXPECT_EQ(KW_VERSIONS_CANCELLED, RunDeleteVersions(document));
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ(list, focus);
+    EXPECT_TRUE(script.boxes.empty());
+    EXPECT_EQ(3, catalog.CountVersions(document));
+}
+
+TEST_F(DialogsTest, ACategoryIsNoDocumentToListVersionsOf) {
+    KWItem document = Document("Report.doc", 3, Rules(50));
+    EXPECT_EQ(KW_VERSIONS_CANCELLED, RunDeleteVersionsDialog(GetModuleHandleA(nullptr), nullptr, catalog,
+                                                             catalog.ParentOf(document), &help));
+    EXPECT_EQ(3, catalog.CountVersions(document));
+}

@@ -1,0 +1,217 @@
+#include "dialogsdriver.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+ModalScript* activeScript = nullptr;
+const UINT kTickMs = 15;
+// Long enough for the display to show what was drawn; only pictures wait for it.
+const DWORD kSettleMs = 300;
+
+struct Search {
+    std::string caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
+    Search* search = reinterpret_cast<Search*>(data);
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (strcmp(className, "#32770") != 0 || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    char title[256] = {};
+    GetWindowTextA(window, title, sizeof title);
+    if (search->caption != title) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK CollectDialogs(HWND window, LPARAM data) {
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (strcmp(className, "#32770") == 0 && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK LongestStatic(HWND child, LPARAM data) {
+    char className[32] = {};
+    GetClassNameA(child, className, sizeof className);
+    if (_stricmp(className, "Static") != 0) return TRUE;
+    char text[2048] = {};
+    GetWindowTextA(child, text, sizeof text);
+    std::string* longest = reinterpret_cast<std::string*>(data);
+    if (strlen(text) > longest->size()) *longest = text;
+    return TRUE;
+}
+}
+
+ModalScript::ModalScript(DWORD limitMs) : limitMs_(limitMs) {}
+
+ModalScript::~ModalScript() {
+    if (timer_) KillTimer(nullptr, timer_);
+    if (activeScript == this) activeScript = nullptr;
+}
+
+ModalScript& ModalScript::Step(const std::string& what, std::function<bool()> ready, std::function<void()> act) {
+    steps_.push_back(Entry{what, std::move(ready), std::move(act), 0});
+    return *this;
+}
+
+ModalScript& ModalScript::Shot(const std::string& caption, const std::string& name) {
+    OnWindow(caption, [name, caption](HWND window) { SaveScreenshot(window, name); });
+    steps_.back().settleMs = kSettleMs;
+    return *this;
+}
+
+ModalScript& ModalScript::OnWindow(const std::string& caption, std::function<void(HWND)> act) {
+    return Step(
+        "window \"" + caption + "\"", [caption] { return FindThreadDialog(caption) != nullptr; },
+        [caption, act] { act(FindThreadDialog(caption)); });
+}
+
+ModalScript& ModalScript::AnswerBox(const std::string& caption, int button) {
+    return OnWindow(caption, [this, caption, button](HWND box) {
+        boxes.push_back(caption + "|" + DialogMessageText(box));
+        PostClick(box, button);
+    });
+}
+
+void ModalScript::Start() {
+    activeScript = this;
+    startTick_ = GetTickCount();
+    currentSince_ = startTick_;
+    timer_ = SetTimer(nullptr, 0, kTickMs, Tick);
+}
+
+std::string ModalScript::Failure() const {
+    if (!failure_.empty()) return failure_;
+    if (next_ < steps_.size()) return "the dialog closed before the step: " + steps_[next_].what;
+    return "";
+}
+
+VOID CALLBACK ModalScript::Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (activeScript) activeScript->RunTick();
+}
+
+void ModalScript::RunTick() {
+    if (!failure_.empty()) {
+        Abort();
+        return;
+    }
+    if (GetTickCount() - startTick_ > limitMs_) {
+        failure_ = next_ < steps_.size() ? "timed out waiting for: " + steps_[next_].what
+                                         : "a dialog was still open after the last step";
+        Abort();
+        return;
+    }
+    if (next_ >= steps_.size()) return;
+    Entry& step = steps_[next_];
+    if (GetTickCount() - currentSince_ < step.settleMs || !step.ready()) return;
+    // Counted before acting: the act may run a nested modal loop that ticks again.
+    ++next_;
+    currentSince_ = GetTickCount();
+    step.act();
+}
+
+void ModalScript::Abort() {
+    std::vector<HWND> open;
+    EnumThreadWindows(GetCurrentThreadId(), CollectDialogs, reinterpret_cast<LPARAM>(&open));
+    // The enabled one is on top: boxes first, then the dialog under them.
+    for (HWND window : open) {
+        if (!IsWindowEnabled(window)) continue;
+        for (int id : {IDCANCEL, IDNO, IDOK}) {
+            if (GetDlgItem(window, id)) {
+                PostClick(window, id);
+                break;
+            }
+        }
+    }
+}
+
+HWND FindThreadDialog(const std::string& caption) {
+    Search search = {caption, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string DialogMessageText(HWND dialog) {
+    std::string longest;
+    EnumChildWindows(dialog, LongestStatic, reinterpret_cast<LPARAM>(&longest));
+    return longest;
+}
+
+std::string ControlText(HWND dialog, int id) {
+    char text[1024] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+void PostClick(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void ClickButton(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+void SelectPage(HWND sheet, int index) { SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0); }
+
+int PageCount(HWND sheet) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    return static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+}
+
+std::string PageTitle(HWND sheet, int index) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    char text[128] = {};
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+void SaveScreenshot(HWND window, const std::string& name) {
+    const char* folder = getenv("KW_SCREENSHOTS");
+    if (!folder || !*folder || !window) return;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    GetWindowRect(window, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, previous);
+    DWORD stride = ((static_cast<DWORD>(w) * 3 + 3) & ~3u);
+    DWORD size = stride * static_cast<DWORD>(h);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + size;
+    std::string path = std::string(folder) + "\\" + name + ".bmp";
+    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(out, &file, sizeof file, &written, nullptr);
+        WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
+        WriteFile(out, bits, size, &written, nullptr);
+        CloseHandle(out);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
