@@ -83,12 +83,18 @@ bool CKWSaveJob::AssembleArchive() {
     uint32_t count = sizeof workHeader;
     status = Converted(FileWrite(newArchiveFile, &count, &workHeader));
     if (!status) status = Converted(FileOpen(copyPath, PERM_READ, &copyFile));
+    if (!status) PlatStartWriteback(newArchiveFile);
     return true;
 }
 
 bool CKWSaveJob::CopyNewContent() {
     ErrCode err = 0;
-    if (CopyChunk(copyFile, newArchiveFile, &err)) return false;
+    if (CopyChunk(copyFile, newArchiveFile, &err)) {
+        // The replacement flushes the new archive; writing it out as it grows
+        // keeps that last step short.
+        PlatStartWriteback(newArchiveFile);
+        return false;
+    }
     status = err;
     if (status) return false;
     CloseIfOpen(&copyFile);

@@ -142,3 +142,7 @@ void PlatRestoreErrorBoxes(uint32_t previous);
 
 // The full path of `path` taken from the current folder; the file need not exist.
 ErrCode PlatGetFullPath(const char* path, std::string* out);
+
+// Asks the system to start writing a file's data to disk now, without
+// waiting, so that a later flush has little left to do. Only a hint.
+void PlatStartWriteback(PlatFile f);

@@ -83,3 +83,11 @@ ErrCode PlatGetFullPath(const char* path, std::string* out) {
     *out = result.empty() ? "/" : result;
     return 0;
 }
+
+void PlatStartWriteback(PlatFile f) {
+#if defined(__linux__)
+    sync_file_range(static_cast<int>(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)f;
+#endif
+}

@@ -293,3 +293,6 @@ ErrCode PlatGetFullPath(const char* path, std::string* out) {
     *out = std::string(buf, n);
     return 0;
 }
+
+// Windows writes cached data back on its own; the final flush waits for the rest.
+void PlatStartWriteback(PlatFile) {}
