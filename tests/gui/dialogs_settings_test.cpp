@@ -1,159 +1,22 @@
-// The settings sheet and the Delete Versions dialog over a memory catalog and
-// a real archive folder, driven through their controls with real messages.
-#include <gtest/gtest.h>
-
-#include <windows.h>
-#include <commctrl.h>
-
-#include "archive/archivedirectory.h"
-#include "base/paths.h"
+// The settings sheet's pages, driven through their controls with real messages.
 #include "base/strings.h"
-#include "catalog/archivemaker.h"
-#include "catalog/memorytree.h"
-#include "core/settingslogic.h"
-#include "dialogsdriver.h"
+#include "dialogsfixture.h"
 #include "resources/dialogs_ids.h"
-#include "support/fsfixture.h"
-#include "ui/dialogsdelete.h"
-#include "ui/dialogssettings.h"
-
-namespace {
-const char kSheet[] = "Keepwrite Settings";
-const char kConfirmDelete[] = "Keepwrite - Confirm Delete";
-const char kKeepwrite[] = "Keepwrite";
-const char kDeleteVersions[] = "Delete Versions";
-
-ItemSettings Rules(int16_t maximum, uint8_t trigger = 0, int16_t days = 0, int16_t hours = 0, int16_t minutes = 0) {
-    ItemSettings s = {};
-    s.saveTrigger = trigger;
-    s.maxVersions = maximum;
-    s.intervalDays = days;
-    s.intervalHours = hours;
-    s.intervalMinutes = minutes;
-    return s;
-}
-
-std::string Fields(const ItemSettings& s) {
-    return std::to_string(s.saveTrigger) + " " + std::to_string(s.maxVersions) + " " +
-           std::to_string(s.intervalDays) + "d " + std::to_string(s.intervalHours) + "h " +
-           std::to_string(s.intervalMinutes) + "m";
-}
-
-std::string Formatted(int id, std::initializer_list<KWInsert> inserts) {
-    return FormatInserts(KWLoadString(id), inserts.begin(), inserts.size()).Get();
-}
-
-class RecordingOwner : public CKWSettingsOwner {
-public:
-    CKWString GetConfiguredArchivePath() override { return configured.c_str(); }
-    void RequestArchivePathChange(const char* path) override { requests.push_back(path); }
-    std::string configured;
-    std::vector<std::string> requests;
-};
-
-class RecordingHelp : public CKWHelpRequests {
-public:
-    void ShowHelpTopic(DWORD contextNumber) override { topics.push_back(contextNumber); }
-    void ShowFieldHelp(const HELPINFO* request) override { fields.push_back(request->iCtrlId); }
-    void ShowFieldContextHelp(HWND control, POINT point) override {
-        contextControls.push_back(GetDlgCtrlID(control));
-        lastPoint = point;
-    }
-    std::vector<DWORD> topics;
-    std::vector<int> fields;
-    std::vector<int> contextControls;
-    POINT lastPoint = {0, 0};
-};
-
-class DialogsTest : public FsTest {
-protected:
-    DialogsTest() : catalog(&tree, &icons, &types) {
-        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&controls);
-        GlobalDefaultSettings() = StartupDefaultSettings();
-        archiveFolder = dir / "Archive";
-        PlatCreateDirectory(archiveFolder.c_str());
-        directory.SetPath(archiveFolder.c_str());
-        catalog.SetArchiveDirectory(&directory);
-        catalog.SetStateIcons(4, 5);
-        catalog.SetLoaded(true);
-    }
-    ~DialogsTest() override {
-        catalog.RemoveAllItems();
-        GlobalDefaultSettings() = StartupDefaultSettings();
-    }
-
-    // A tracked document whose archive holds `count` versions.
-    KWItem Document(const std::string& name, int count, const ItemSettings& rules) {
-        std::string path = dir / name;
-        WriteWholeFile(path, "content of " + name);
-        std::vector<MadeVersion> versions;
-        for (int i = 0; i < count; ++i)
-            versions.push_back(MadeVersion{name, static_cast<FileTime>(133500000000000000ULL + i * 600000000ULL), false});
-        std::string archive = archiveFolder + "\\" + PathBaseName(name.c_str()).Get() + ".kwd";
-        MakeArchive(archive, path, rules, versions);
-        KWItem item = KW_NO_ITEM;
-        EXPECT_EQ(0, catalog.ImportArchiveFile(archive.c_str(), &item));
-        catalog.SetChanged(false);
-        return item;
-    }
-
-    std::string ArchiveOf(KWItem document) {
-        return archiveFolder + "\\" + catalog.GetDocumentRecord(document)->archiveName.Get();
-    }
-
-    ItemSettings HeaderRules(KWItem document) {
-        ItemSettings s = {};
-        EXPECT_EQ(0, directory.ReadSettings(catalog.GetDocumentRecord(document)->archiveName, &s));
-        return s;
-    }
-
-    int DeletedSegments(KWItem document) {
-        int deleted = 0;
-        for (uint32_t flags : SegmentFlags(ArchiveOf(document)))
-            if (flags & SEGMENT_DELETED) ++deleted;
-        return deleted;
-    }
-
-    bool RunSheet(KWItem selected, bool withCatalog = true) {
-        script.Start();
-        return RunSettingsSheet(GetModuleHandleA(nullptr), nullptr, withCatalog ? &catalog : nullptr, selected,
-                                &owner, &help);
-    }
-
-    INT_PTR RunDeleteVersions(KWItem selected) {
-        script.Start();
-        return RunDeleteVersionsDialog(GetModuleHandleA(nullptr), nullptr, catalog, selected, &help);
-    }
-
-    std::string archiveFolder;
-    CKWArchiveDirectory directory;
-    CKWMemoryTree tree;
-    CKWFixedIcons icons;
-    CKWNoFileTypes types;
-    CKWCatalog catalog;
-    RecordingOwner owner;
-    RecordingHelp help;
-    ModalScript script;
-};
-
-void SelectRows(HWND dialog, std::initializer_list<int> rows) {
-    HWND list = GetDlgItem(dialog, IDC_VERSION_LIST);
-    for (int row : rows) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
-}
-
-int ListRows(HWND dialog) { return ListView_GetItemCount(GetDlgItem(dialog, IDC_VERSION_LIST)); }
-}
-
-// ---- Global Settings -------------------------------------------------------
 
 TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
     GlobalDefaultSettings() = Rules(50, 0, 0, 2, 30);
     std::vector<std::string> titles;
     std::string shownMax, shownInterval, shownUnit, afterArrows;
+    std::vector<std::string> units;
     script.OnWindow(kSheet, [&](HWND sheet) {
         for (int i = 0; i < PageCount(sheet); ++i) titles.push_back(PageTitle(sheet, i));
         HWND page = CurrentPage(sheet);
+        for (int i = 0; i < 3; ++i) {
+            char unit[32] = {};
+            SendDlgItemMessageA(page, IDC_INTERVAL_UNIT, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                reinterpret_cast<LPARAM>(unit));
+            units.push_back(unit);
+        }
         shownMax = ControlText(page, IDC_MAX_VERSIONS);
         shownInterval = ControlText(page, IDC_INTERVAL);
         shownUnit = ControlText(page, IDC_INTERVAL_UNIT);
@@ -176,6 +39,7 @@ TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
     EXPECT_EQ("50", shownMax);
     EXPECT_EQ("2", shownInterval);
     EXPECT_EQ("hours", shownUnit);
+    EXPECT_EQ((std::vector<std::string>{"minutes", "hours", "days"}), units);
     EXPECT_EQ("999", afterArrows);
     EXPECT_EQ("1 999 0d 0h 1000m", Fields(GlobalDefaultSettings()));
     EXPECT_TRUE(catalog.IsChanged());
@@ -350,9 +214,12 @@ TEST_F(DialogsTest, MoreInfoAndFieldHelpReachTheHelpSide) {
                          reinterpret_cast<LPARAM>(GetDlgItem(CurrentPage(sheet), IDC_PAGE_MORE_INFO)));
         }
         SelectPage(sheet, 0);
-        // A right click on a disabled control still asks for its help.
         HWND page = CurrentPage(sheet);
         HWND edit = GetDlgItem(page, IDC_MAX_VERSIONS);
+        HELPINFO request = {sizeof request, HELPINFO_WINDOW, IDC_PAGE_MORE_INFO,
+                            GetDlgItem(page, IDC_PAGE_MORE_INFO), 0, {0, 0}};
+        SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&request));
+        // A right click on a disabled control still asks for its help.
         SendMessageA(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(edit), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
     });
     script.Step("the routed right click", [&] { return !help.contextControls.empty(); },
@@ -360,6 +227,7 @@ TEST_F(DialogsTest, MoreInfoAndFieldHelpReachTheHelpSide) {
     RunSheet(version);
     EXPECT_EQ("", script.Failure());
     EXPECT_EQ((std::vector<DWORD>{4, 5, 6}), help.topics);
+    EXPECT_EQ((std::vector<int>{IDC_PAGE_MORE_INFO}), help.fields);
     EXPECT_EQ((std::vector<int>{IDC_MAX_VERSIONS}), help.contextControls);
     EXPECT_EQ(1, help.lastPoint.x);
     EXPECT_EQ(1, help.lastPoint.y);
@@ -463,123 +331,3 @@ TEST_F(DialogsTest, TheChosenLocationIsRequestedOnApply) {
     }
 }
 
-// ---- Delete Versions -------------------------------------------------------
-
-TEST_F(DialogsTest, DeletesTheChosenOlderVersions) {
-    KWItem document = Document("Report.doc", 3, Rules(50));
-    KWItem newest = catalog.NextVersion(catalog.NextVersion(catalog.FirstVersion(document)));
-    char newestText[400] = {};
-    catalog.GetText(newest, newestText, sizeof newestText);
-    int rows = 0;
-    std::string lastRow;
-    script
-        .OnWindow(kDeleteVersions, [&](HWND dialog) {
-            rows = ListRows(dialog);
-            char text[400] = {};
-            ListView_GetItemText(GetDlgItem(dialog, IDC_VERSION_LIST), 2, 0, text, sizeof text);
-            lastRow = text;
-            SelectRows(dialog, {0, 1});
-        })
-        .Shot(kDeleteVersions, "delete_versions")
-        .OnWindow(kDeleteVersions, [&](HWND dialog) { PostClick(dialog, IDC_DELETE_CHOSEN); })
-        .AnswerBox(kConfirmDelete, IDOK);
-    EXPECT_EQ(KW_VERSIONS_PROCESSED, RunDeleteVersions(document));
-    EXPECT_EQ("", script.Failure());
-    EXPECT_EQ(3, rows);
-    EXPECT_EQ(newestText, lastRow);
-    EXPECT_EQ((std::vector<std::string>{std::string(kConfirmDelete) + "|" + KWLoadString(22)}), script.boxes);
-    EXPECT_EQ(1, catalog.CountVersions(document));
-    EXPECT_EQ(newest, catalog.FirstVersion(document));
-    EXPECT_EQ((std::vector<uint32_t>{SEGMENT_WRITTEN | SEGMENT_DELETED, SEGMENT_WRITTEN | SEGMENT_DELETED,
-                                     SEGMENT_WRITTEN | SEGMENT_NEWEST}),
-              SegmentFlags(ArchiveOf(document)));
-}
-
-TEST_F(DialogsTest, TheNewestIsRefusedAndTheOthersStillGo) {
-    struct Case {
-        std::vector<int> rows;
-        int versionsLeft;
-    } cases[] = {{{0, 1, 2, 3}, 1}, {{3}, 4}, {{1, 3}, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.rows.size());
-        catalog.RemoveAllItems();
-        KWItem document = Document("Report.doc", 4, Rules(50));
-        KWItem newest = catalog.FirstVersion(document);
-        while (catalog.NextVersion(newest)) newest = catalog.NextVersion(newest);
-        ModalScript run;
-        run.OnWindow(kDeleteVersions,
-                     [&](HWND dialog) {
-                         for (int row : c.rows)
-                             ListView_SetItemState(GetDlgItem(dialog, IDC_VERSION_LIST), row, LVIS_SELECTED,
-                                                   LVIS_SELECTED);
-                         PostClick(dialog, IDC_DELETE_CHOSEN);
-                     })
-            .AnswerBox(kConfirmDelete, IDOK)
-            .AnswerBox(kKeepwrite, IDOK);
-        run.Start();
-        // The version selected in the tree leads to its document.
-        EXPECT_EQ(KW_VERSIONS_PROCESSED,
-                  RunDeleteVersionsDialog(GetModuleHandleA(nullptr), nullptr, catalog, newest, &help));
-        EXPECT_EQ("", run.Failure());
-        ASSERT_EQ(2u, run.boxes.size());
-        EXPECT_EQ(std::string(kKeepwrite) + "|" + KWLoadString(20), run.boxes[1]);
-        EXPECT_EQ(c.versionsLeft, catalog.CountVersions(document));
-        KWItem last = catalog.FirstVersion(document);
-        while (catalog.NextVersion(last)) last = catalog.NextVersion(last);
-        EXPECT_EQ(newest, last);
-    }
-}
-
-TEST_F(DialogsTest, CancellingTheConfirmationKeepsTheDialogOpen) {
-    KWItem document = Document("Report.doc", 3, Rules(50));
-    bool reopened = false;
-    script
-        .OnWindow(kDeleteVersions, [&](HWND dialog) {
-            SelectRows(dialog, {0});
-            PostClick(dialog, IDC_DELETE_CHOSEN);
-        })
-        .AnswerBox(kConfirmDelete, IDCANCEL)
-        .OnWindow(kDeleteVersions, [&](HWND dialog) {
-            reopened = true;
-            PostClick(dialog, IDCANCEL);
-        });
-    EXPECT_EQ(KW_VERSIONS_CANCELLED, RunDeleteVersions(document));
-    EXPECT_EQ("", script.Failure());
-    EXPECT_TRUE(reopened);
-    EXPECT_EQ(3, catalog.CountVersions(document));
-    EXPECT_EQ(0, DeletedSegments(document));
-}
-
-TEST_F(DialogsTest, NothingChosenStillAsksAndThenCloses) {
-    KWItem document = Document("Report.doc", 3, Rules(50));
-    script.OnWindow(kDeleteVersions, [&](HWND dialog) { PostClick(dialog, IDC_DELETE_CHOSEN); })
-        .AnswerBox(kConfirmDelete, IDOK);
-    EXPECT_EQ(KW_VERSIONS_PROCESSED, RunDeleteVersions(document));
-    EXPECT_EQ("", script.Failure());
-    EXPECT_EQ(1u, script.boxes.size());
-    EXPECT_EQ(3, catalog.CountVersions(document));
-}
-
-TEST_F(DialogsTest, EnterWithoutMovingTheFocusCancels) {
-    KWItem document = Document("Report.doc", 3, Rules(50));
-    HWND focus = nullptr, list = nullptr;
-    script.OnWindow(kDeleteVersions, [&](HWND dialog) {
-        SelectRows(dialog, {0, 1});
-        focus = GetFocus();
-        list = GetDlgItem(dialog, IDC_VERSION_LIST);
-        PostMessageA(focus, WM_KEYDOWN, VK_RETURN, 0);
-        PostMessageA(focus, WM_KEYUP, VK_RETURN, 0xC0000001);
-    });
-    EXPECT_EQ(KW_VERSIONS_CANCELLED, RunDeleteVersions(document));
-    EXPECT_EQ("", script.Failure());
-    EXPECT_EQ(list, focus);
-    EXPECT_TRUE(script.boxes.empty());
-    EXPECT_EQ(3, catalog.CountVersions(document));
-}
-
-TEST_F(DialogsTest, ACategoryIsNoDocumentToListVersionsOf) {
-    KWItem document = Document("Report.doc", 3, Rules(50));
-    EXPECT_EQ(KW_VERSIONS_CANCELLED, RunDeleteVersionsDialog(GetModuleHandleA(nullptr), nullptr, catalog,
-                                                             catalog.ParentOf(document), &help));
-    EXPECT_EQ(3, catalog.CountVersions(document));
-}
