@@ -1,0 +1,8 @@
+// The About box (dialog 112): the About picture at its full size, closed by
+// a click anywhere on it, by OK or by Esc.
+#pragma once
+#include <windows.h>
+
+// Runs the box modally over `owner` with the dialog and the picture of
+// `module`; answers EndDialog's result, or -1 when it could not be shown.
+INT_PTR RunAboutBox(HINSTANCE module, HWND owner);

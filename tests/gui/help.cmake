@@ -1,0 +1,19 @@
+# The help service and the About box, driven in the test's own process with
+# the program's resources.
+add_executable(help_gui_tests
+  help_test.cpp
+  helpdriver.cpp
+  ${PROJECT_SOURCE_DIR}/src/resources/keepwrite.rc
+  ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
+target_link_libraries(help_gui_tests PRIVATE gtest kw_ui)
+target_include_directories(help_gui_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src
+                           ${PROJECT_SOURCE_DIR}/src/resources)
+# The pop-up tests read the pages built beside the program.
+add_dependencies(help_gui_tests kw_help)
+if(KW_XVFB_RUN)
+  add_test(NAME help_gui_tests COMMAND ${KW_XVFB_RUN} -a -s "-screen 0 1024x768x24"
+           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:help_gui_tests> --gtest_color=no)
+else()
+  add_test(NAME help_gui_tests COMMAND help_gui_tests --gtest_color=no)
+endif()
+set_tests_properties(help_gui_tests PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
