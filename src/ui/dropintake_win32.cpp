@@ -1,0 +1,31 @@
+// Files dropped on the catalog tree window.
+#include "treeview.h"
+
+#include "base/paths.h"
+
+namespace {
+const KWMessage ARCHIVE_NOT_WRITABLE = {42, 43, KW_BOX_WARNING};
+const KWMessage ARCHIVE_COPY_REFUSED = {40, 41, KW_BOX_WARNING};
+}
+
+void CKWTreeView::OnDropFiles(HDROP drop) {
+    if (!commands.IsArchiveWritable(false)) {
+        SetForegroundWindow(GetAncestor(hwnd, GA_ROOT));
+        host.Tell(ARCHIVE_NOT_WRITABLE);
+    } else {
+        UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            // A longer name would come back cut off and could name another file.
+            if (DragQueryFileA(drop, i, nullptr, 0) >= KW_MAX_PATH) continue;
+            char name[KW_MAX_PATH] = {};
+            if (!DragQueryFileA(drop, i, name, sizeof name)) continue;
+            KWItem item = KW_NO_ITEM;
+            bool copyRefused = false;
+            ErrCode result = catalog.AddDroppedFile(name, &item, &copyRefused);
+            if (copyRefused) host.Tell(ARCHIVE_COPY_REFUSED);
+            // The new document is shown at once.
+            if (result == 0 && catalog.GetDocumentRecord(item)) store.Expand(catalog.ParentOf(item));
+        }
+    }
+    DragFinish(drop);
+}

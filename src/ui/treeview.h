@@ -1,0 +1,84 @@
+// The catalog tree object: the system tree control, subclassed, that holds the
+// catalog and is its only store; it loads the catalog file when it is created
+// and saves it when it is destroyed, takes in dropped files, and runs the item
+// commands on its selection.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+
+#include "catalog/catalog.h"
+#include "core/itemcommandlogic.h"
+#include "filetypes.h"
+#include "iconlist.h"
+#include "itemcommands_win32.h"
+#include "treestore_win32.h"
+#include "window.h"
+
+class CKWArchiveDirectory;
+
+class CKWTreeView : public CKWWindow, public CKWCatalogOwner {
+public:
+    // `instance`: where the tree's own icons (108, 109, 110, 115, 116) are loaded from.
+    explicit CKWTreeView(HINSTANCE instance);
+    ~CKWTreeView() override;
+
+    // Wiring, before Create. The catalog file name defaults to "Keepwrt.kwl".
+    void SetArchiveDirectory(CKWArchiveDirectory* directory) { catalog.SetArchiveDirectory(directory); }
+    void SetCatalogFileName(const char* name) { catalog.SetCatalogFileName(name); }
+    void SetHelp(CKWHelpRequests* help) { host.SetHelp(help); }
+
+    // Creates the tree control as child `childId` of `parent` in `area` and
+    // loads the catalog file. False, and no window, when either fails; then
+    // nothing is saved over the file that could not be read.
+    bool Create(HWND parent, const RECT& area, int childId, DWORD extraExStyle = 0, DWORD extraStyle = 0);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Files dropped on the window: tracked, or imported when they are archives.
+    void OnDropFiles(HDROP drop);
+
+    CKWCatalog& Catalog() { return catalog; }
+    CKWItemCommands& Commands() { return commands; }
+    CKWWin32CommandHost& CommandHost() { return host; }
+    HIMAGELIST ImageList() const { return iconList.GetImageList(); }
+    // 0 nothing, 1 category, 2 document, 3 version.
+    uint32_t GetSelectionKind() { return catalog.GetSelectionKind(); }
+    bool IsChanged() const { return catalog.IsChanged(); }
+    void ClearChanged() { catalog.SetChanged(false); }
+    // -1 without writing when the catalog was not loaded.
+    ErrCode SaveCatalog();
+
+    // The item commands of the File menu; false for any other command.
+    bool RunItemCommand(int command);
+    void OpenSelected() { commands.OpenSelected(); }
+    void PrintSelected() { commands.PrintSelected(); }
+    void OpenContainingFolder() { commands.OpenContainingFolder(); }
+    void CopySelectedTo() { commands.CopySelectedTo(); }
+    void DeleteSelected() { commands.DeleteSelected(); }
+    void DeleteVersionsOfSelected() { commands.DeleteVersionsOfSelected(); }
+
+    // Sent to the tree's parent (the main window) before an item goes and
+    // before a version's archive segment is marked deleted; lParam the item.
+    static UINT ItemDeletingMessage();
+    static UINT ItemArchiveChangingMessage();
+    void ItemDeleting(KWItem item) override;
+    void ItemArchiveChanging(KWItem item) override;
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT PassOn(UINT message, WPARAM wParam, LPARAM lParam);
+    void AddOwnIcons(HINSTANCE instance);
+    void OnDestroy();
+
+    CKWIconList iconList;
+    CKWShellFileTypes fileTypes;
+    CKWTreeControlStore store;
+    CKWCatalog catalog;
+    CKWWin32CommandHost host;
+    CKWItemCommands commands;
+    HINSTANCE instance;
+    WNDPROC previousWindowProc = nullptr;
+    // This object handles the control's messages; cleared first when the
+    // window goes, so a window that failed to load never saves.
+    bool attached = false;
+};

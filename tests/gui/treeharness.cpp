@@ -1,0 +1,274 @@
+#include "treeharness.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "catalog/records.h"
+#include "resources/resource.h"
+
+namespace {
+TreeBoxAnswerer* activeAnswerer = nullptr;
+const char OWNER_CLASS[] = "KWTreeHarness";
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND window) {
+    char text[2048] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+BOOL CALLBACK CollectText(HWND child, LPARAM param) {
+    std::string* text = reinterpret_cast<std::string*>(param);
+    if (lstrcmpiA(ClassOf(child).c_str(), "Static") == 0 && !TextOf(child).empty()) {
+        if (!text->empty()) *text += '\n';
+        *text += TextOf(child);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CancelBox(HWND window, LPARAM) {
+    if (ClassOf(window) == "#32770" && IsWindowVisible(window)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+}
+
+TreeBoxAnswerer::TreeBoxAnswerer(std::vector<int> presses, DWORD limitMs)
+    : presses_(presses.begin(), presses.end()) {
+    activeAnswerer = this;
+    hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    timer_ = SetTimer(nullptr, 0, limitMs, Deadline);
+}
+
+TreeBoxAnswerer::~TreeBoxAnswerer() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    if (timer_) KillTimer(nullptr, timer_);
+    activeAnswerer = nullptr;
+}
+
+void TreeBoxAnswerer::Answer(HWND box) {
+    AnsweredBox shown;
+    shown.caption = TextOf(box);
+    EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&shown.text));
+    shown.pressed = presses_.empty() ? IDCANCEL : presses_.front();
+    if (!presses_.empty()) presses_.pop_front();
+    if (prepare) prepare(box, shown);
+    boxes_.push_back(shown);
+    // Posted, so that the box's own loop handles it once it runs.
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(shown.pressed, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, shown.pressed)));
+}
+
+LRESULT CALLBACK TreeBoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    // Activation comes once the box is built, with its texts in place.
+    if (code == HCBT_ACTIVATE && activeAnswerer && ClassOf(window) == "#32770" &&
+        !GetPropA(window, "KWAnswered")) {
+        SetPropA(window, "KWAnswered", window);
+        activeAnswerer->Answer(window);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CALLBACK TreeBoxAnswerer::Deadline(HWND, UINT, UINT_PTR, DWORD) {
+    if (!activeAnswerer) return;
+    activeAnswerer->timedOut_ = true;
+    EnumThreadWindows(GetCurrentThreadId(), CancelBox, 0);
+}
+
+LRESULT CALLBACK TreeWindowTest::OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TreeWindowTest* self = reinterpret_cast<TreeWindowTest*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self && (message == CKWTreeView::ItemDeletingMessage() || message == CKWTreeView::ItemArchiveChangingMessage())) {
+        OwnerNotice notice;
+        notice.archiveChanging = message == CKWTreeView::ItemArchiveChangingMessage();
+        notice.item = reinterpret_cast<KWItem>(lParam);
+        notice.recordPresent = self->tree && self->tree->Catalog().GetRecord(notice.item) != nullptr;
+        notice.text = self->Text(notice.item);
+        EXPECT_EQ(wParam, 0u);
+        self->notices.push_back(notice);
+        return 0;
+    }
+    if (self && message == WM_COMMAND) self->commands.push_back(wParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND TreeWindowTest::owner = nullptr;
+
+void TreeWindowTest::SetUpTestSuite() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = OwnerProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = OWNER_CLASS;
+    RegisterClassA(&windowClass);
+    owner = CreateWindowExA(0, OWNER_CLASS, "Keepwrite tree", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 520, 420,
+                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+void TreeWindowTest::TearDownTestSuite() {
+    if (owner) DestroyWindow(owner);
+    owner = nullptr;
+}
+
+void TreeWindowTest::SetUp() {
+    GlobalDefaultSettings() = StartupDefaultSettings();
+    ASSERT_NE(owner, nullptr);
+    SetWindowLongPtrA(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    PlatCreateDirectory(Archives().c_str());
+    archives.SetPath(Archives().c_str());
+}
+
+void TreeWindowTest::TearDown() {
+    CloseTree();
+    Pump();
+    SetWindowLongPtrA(owner, GWLP_USERDATA, 0);
+    GlobalDefaultSettings() = StartupDefaultSettings();
+    FsTest::TearDown();
+}
+
+bool TreeWindowTest::OpenTree() {
+    CloseTree();
+    tree.reset(new CKWTreeView(GetModuleHandleA(nullptr)));
+    tree->SetArchiveDirectory(&archives);
+    RECT client;
+    GetClientRect(owner, &client);
+    if (!tree->Create(owner, client, IDC_TREE)) return false;
+    ShowWindow(tree->hwnd, SW_SHOW);
+    tree->CommandHost().fileChooser = [this](const KWFileDialog& dialog, CKWString* chosen) {
+        fileDialogs.push_back(dialog);
+        std::string next = chosenFiles.empty() ? "" : chosenFiles.front();
+        if (!chosenFiles.empty()) chosenFiles.pop_front();
+        if (next.empty()) return false;
+        *chosen = next.c_str();
+        return true;
+    };
+    Pump();
+    return true;
+}
+
+void TreeWindowTest::CloseTree() {
+    if (tree && tree->hwnd) DestroyWindow(tree->hwnd);
+    tree.reset();
+}
+
+std::string TreeWindowTest::MakeFile(const std::string& relative, const std::string& content) {
+    std::string path = dir.Path();
+    size_t start = 0;
+    for (size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
+        path += "\\" + relative.substr(start, slash - start);
+        PlatCreateDirectory(path.c_str());
+    }
+    path += "\\" + relative.substr(start);
+    WriteWholeFile(path, content);
+    return path;
+}
+
+void TreeWindowTest::Drop(const std::vector<std::string>& paths) {
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths) size += path.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, size);
+    ASSERT_NE(memory, nullptr);
+    DROPFILES* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = FALSE;
+    char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
+    for (const std::string& path : paths) {
+        memcpy(names, path.c_str(), path.size() + 1);
+        names += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    ASSERT_TRUE(PostMessageA(tree->hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0));
+    Pump();
+}
+
+void TreeWindowTest::Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+std::string TreeWindowTest::Text(KWItem item) {
+    char text[400] = {};
+    return tree && tree->Catalog().GetText(item, text, sizeof text) == 0 ? text : "?";
+}
+
+std::vector<std::string> TreeWindowTest::Texts(KWItem parent) {
+    std::vector<std::string> texts;
+    CKWTreeStore* store = tree->Catalog().Tree();
+    for (KWItem item = parent ? store->GetChild(parent) : store->GetRoot(); item; item = store->GetNextSibling(item))
+        texts.push_back(Text(item));
+    return texts;
+}
+
+KWItem TreeWindowTest::Find(const std::string& text, KWItem parent) {
+    CKWTreeStore* store = tree->Catalog().Tree();
+    for (KWItem item = parent ? store->GetChild(parent) : store->GetRoot(); item; item = store->GetNextSibling(item))
+        if (Text(item) == text) return item;
+    return KW_NO_ITEM;
+}
+
+KWItem TreeWindowTest::Version(KWItem document, int index) {
+    KWItem version = tree->Catalog().FirstVersion(document);
+    for (int i = 0; i < index && version; ++i) version = tree->Catalog().NextVersion(version);
+    return version;
+}
+
+void TreeWindowTest::Select(KWItem item) { ASSERT_TRUE(tree->Catalog().Tree()->Select(item)); }
+
+void TreeWindowTest::RecordShell(int32_t result) {
+    tree->CommandHost().shellRunner = [this, result](const char* verb, const char* path) {
+        shellCalls.push_back(std::string(verb) + " " + path);
+        return result;
+    };
+}
+
+bool TreeWindowTest::SaveScreenshot(const std::string& path) {
+    // The tree draws itself into memory: no race with the screen's own painting.
+    HWND window = tree && tree->hwnd ? tree->hwnd : owner;
+    RECT frame;
+    GetWindowRect(window, &frame);
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(memory, picture);
+    SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(memory),
+                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    SelectObject(memory, previous);
+
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    DWORD rowBytes = ((width * 3 + 3) / 4) * 4;
+    std::string pixels(rowBytes * height, '\0');
+    GetDIBits(memory, picture, 0, height, &pixels[0], reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    bytes += pixels;
+    WriteWholeFile(path, bytes);
+    return FileExists(path);
+}

@@ -1,0 +1,100 @@
+// A top-level window that owns a catalog tree window over a temporary archive
+// folder, records the registered messages it is sent, and answers the boxes
+// the tree shows, each under a time limit.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/archivedirectory.h"
+#include "support/fsfixture.h"
+#include "ui/treeview.h"
+
+// What a box or dialog showed, and the button that answered it.
+struct AnsweredBox {
+    std::string caption;
+    std::string text;  // the static texts, joined by line feeds
+    int pressed = 0;
+};
+
+// While it lives, each dialog or message box of this thread is answered with
+// the next button of `presses` (IDCANCEL once they are used up); each box is
+// also given `prepare` before its button is pressed. Boxes still open after
+// `limitMs` are cancelled and the answerer counts as timed out.
+class TreeBoxAnswerer {
+public:
+    explicit TreeBoxAnswerer(std::vector<int> presses, DWORD limitMs = 8000);
+    ~TreeBoxAnswerer();
+    TreeBoxAnswerer(const TreeBoxAnswerer&) = delete;
+    TreeBoxAnswerer& operator=(const TreeBoxAnswerer&) = delete;
+
+    const std::vector<AnsweredBox>& Boxes() const { return boxes_; }
+    bool TimedOut() const { return timedOut_; }
+    // Called with each box before its button is pressed.
+    void (*prepare)(HWND box, const AnsweredBox& shown) = nullptr;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK Deadline(HWND, UINT, UINT_PTR, DWORD);
+    void Answer(HWND box);
+
+    std::deque<int> presses_;
+    std::vector<AnsweredBox> boxes_;
+    HHOOK hook_ = nullptr;
+    UINT_PTR timer_ = 0;
+    bool timedOut_ = false;
+};
+
+// One registered message as the owner window received it.
+struct OwnerNotice {
+    bool archiveChanging;
+    KWItem item;
+    bool recordPresent;  // the item still had its record when the notice came
+    std::string text;
+};
+
+class TreeWindowTest : public FsTest {
+protected:
+    // One owner window for all the tests: taking a top-level window down is slow under Wine.
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh tree window over the archive folder; false when Create failed.
+    bool OpenTree();
+    void CloseTree();
+    std::string Archives() const { return dir / "archive"; }
+    std::string InArchives(const std::string& name) const { return Archives() + "\\" + name; }
+    // A file in the test folder, its folders made, with `content`.
+    std::string MakeFile(const std::string& relative, const std::string& content = "text");
+    // Posts a real WM_DROPFILES with these paths and lets the tree handle it.
+    void Drop(const std::vector<std::string>& paths);
+    // Handles the messages already waiting.
+    void Pump();
+    std::string Text(KWItem item);
+    std::vector<std::string> Texts(KWItem parent);
+    KWItem Find(const std::string& text, KWItem parent = KW_NO_ITEM);
+    KWItem Version(KWItem document, int index);
+    void Select(KWItem item);
+    // Makes the shell a recorder: every verb is noted and answered with `result`.
+    void RecordShell(int32_t result = 42);
+    // Saves the harness window's picture as a BMP file.
+    bool SaveScreenshot(const std::string& path);
+
+    static HWND owner;
+    std::unique_ptr<CKWTreeView> tree;
+    CKWArchiveDirectory archives;
+    std::vector<OwnerNotice> notices;
+    std::vector<WPARAM> commands;
+    std::vector<std::string> shellCalls;
+    std::deque<std::string> chosenFiles;  // for a recording file chooser; "" cancels
+    std::vector<KWFileDialog> fileDialogs;
+
+private:
+    static LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};
