@@ -201,6 +201,15 @@ TEST_F(TreeTest, DoubleClickOpensWithoutExpandingAndF1AsksForHelp) {
     EXPECT_EQ(shellCalls, std::vector<std::string>{"open " + dir / "docs\\Report.txt"});
     EXPECT_FALSE(tree->Catalog().Tree()->IsExpanded(report));
 
+    // A version is rebuilt beside its document first, and that file is opened.
+    tree->Catalog().Tree()->Expand(report);
+    Select(Version(report, 0));
+    tree->RunItemCommand(CMD_OPEN);
+    ASSERT_EQ(shellCalls.size(), 2u);
+    std::string rebuilt = shellCalls[1].substr(5);
+    EXPECT_EQ(rebuilt.rfind(dir / "docs\\Report ", 0), 0u) << rebuilt;
+    EXPECT_EQ(ReadWholeFile(rebuilt), "one");
+
     PressKey(VK_F1);
     PressKey(VK_F1, true);
     EXPECT_EQ(commands, std::vector<WPARAM>{CMD_HELP_TOPICS});
@@ -271,10 +280,12 @@ TEST_F(TreeTest, LocateRewritesTheArchiveHeaderPath) {
 TEST_F(TreeTest, OpenWithoutAnAssociationSaysSo) {
     Drop({MakeFile("docs/Data.kwnoassoc")});
     Select(tree->Catalog().FirstDocument(tree->Catalog().FirstCategory()));
-    TreeBoxAnswerer boxes({IDOK});
+    TreeBoxAnswerer boxes({IDOK, IDOK});
     tree->RunItemCommand(CMD_OPEN);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    tree->RunItemCommand(CMD_PRINT);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("The item could not be opened.\nA file association", 0), 0u);
+    EXPECT_EQ(boxes.Boxes()[1].text.rfind("The item could not be printed.\nA file association", 0), 0u);
 }
 
 TEST_F(TreeTest, Picture) {
