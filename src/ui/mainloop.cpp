@@ -1,15 +1,16 @@
 #include "mainloop.h"
 
-namespace {
-// Between the two halves of a restart only the archive path is written.
-void SaveArchivePathSetting(const CKWString& path) {
-    // The settings store writes it here; without one the old path stays.
-}
+#include "appparts.h"
+#include "help.h"
 
+namespace {
 bool Restart(const KWStart& start) {
     CKWString path = theApp->GetPendingArchivePath();
+    // Between the two halves of a restart only the archive path is written,
+    // into the store the old object used.
+    SettingsRecord store = theApp->settings;
     DestroyApplication();
-    SaveArchivePathSetting(path);
+    SaveArchivePath(path, store.programDirectory, store.registryRoot, store.registryPath);
     if (!InitialiseApplication(start)) return false;
     theApp->StartTimer();
     return true;
@@ -17,9 +18,12 @@ bool Restart(const KWStart& start) {
 }
 
 bool InitialiseApplication(const KWStart& start) {
-    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(new CKWCatalogStandIn),
-                               std::unique_ptr<CKWEngineLink>(new CKWEngineStandIn));
+    std::shared_ptr<CKWAppCore> core = std::make_shared<CKWAppCore>(start.instance);
+    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(new CKWAppCatalog(core)),
+                               std::unique_ptr<CKWEngineLink>(new CKWAppEngine(core)));
+    core->mainWindow = theApp;
     theApp->SetProgramDirectory(start.programDirectory);
+    SetHelpDirectory(start.programDirectory);
     if (!theApp->Create(start.title)) {
         DestroyApplication();
         return false;

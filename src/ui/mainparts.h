@@ -23,6 +23,10 @@ enum KWSelectionKind : int {
 class CKWCatalogView {
 public:
     virtual ~CKWCatalogView() {}
+    // False for a stand-in that never has a catalog: then no archive warning is due.
+    virtual bool HasCatalog() const { return true; }
+    // Makes sure the archive directory exists (one missing level is made).
+    virtual ErrCode PrepareArchiveDirectory(const char* path) = 0;
     // Creates the tree window as child IDC_TREE of `parent` in `area` and loads
     // the catalog; false when it could not, and then no tree window exists.
     virtual bool CreateTreeWindow(HWND parent, const RECT& area) = 0;
@@ -75,6 +79,8 @@ public:
 // No catalog yet: no tree window, nothing selected, the commands do nothing.
 class CKWCatalogStandIn : public CKWCatalogView {
 public:
+    bool HasCatalog() const override { return false; }
+    ErrCode PrepareArchiveDirectory(const char*) override { return 0; }
     bool CreateTreeWindow(HWND, const RECT&) override { return false; }
     HWND GetWindow() const override { return nullptr; }
     void DestroyTreeWindow() override {}

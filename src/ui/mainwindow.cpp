@@ -6,6 +6,8 @@
 #include "messages.h"
 #include "platform/platform.h"
 #include "resources/resource.h"
+#include "about.h"
+#include "help.h"
 #include "volumefull.h"
 
 const char KW_MAIN_CLASS[] = "CKWMainWindow";
@@ -57,6 +59,8 @@ bool CKWMainWindow::RegisterWindowClass(HINSTANCE instance) {
 
 void CKWMainWindow::SetProgramDirectory(const char* directory) {
     programDirectory = directory;
+    settings.SetProgramDirectory(directory);
+    SelectSettingsBackend(&settings);
     if (*directory) {
         iniPath = directory;
         AppendPathComponent(&iniPath, LoadText(instance, 5).c_str());
@@ -86,11 +90,19 @@ bool CKWMainWindow::Create(const char* title) {
     FitLayout(client.right, client.bottom, statusRect.bottom - statusRect.top, newShellLook, &layout);
     RECT area = {layout.tree.left, layout.tree.top, layout.tree.left + layout.tree.width,
                  layout.tree.top + layout.tree.height};
-    if (tree->CreateTreeWindow(hwnd, area)) {
+    int warning = 0;
+    if (tree->PrepareArchiveDirectory(archivePath) != 0) {
+        warning = IDS_ARCHIVE_NOT_FOUND;
+    } else if (tree->CreateTreeWindow(hwnd, area)) {
         ShowWindow(tree->GetWindow(), SW_SHOW);
         // Building the tree from the catalog file is no change to save.
         tree->ClearChanged();
+    } else {
+        warning = IDS_ARCHIVE_UNREADABLE;
     }
+    // The sheet opens once the main loop runs, over the shown window.
+    if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, warning, warning + 1))
+        PostMessageA(hwnd, WM_COMMAND, CMD_SETTINGS, 0);
     AdjustMenus();
     return true;
 }
@@ -178,20 +190,16 @@ void CKWMainWindow::EndSession(bool ending) {
 }
 
 void CKWMainWindow::ShowHelp(const HELPINFO* request) {
-    // The help viewer comes with the help file; until then a request does nothing.
+    if (::ShowHelp(hwnd, request)) helpOpened = true;
 }
 
 void CKWMainWindow::CloseHelp() {
     if (!helpOpened) return;
-    CKWString helpFile = programDirectory;
-    AppendPathComponent(&helpFile, LoadText(instance, 37).c_str());
-    WinHelpA(hwnd, helpFile, HELP_QUIT, 0);
+    ::CloseHelp();
     helpOpened = false;
 }
 
-void CKWMainWindow::ShowAbout() {
-    // The About box (dialog 112) plugs in here.
-}
+void CKWMainWindow::ShowAbout() { RunAboutBox(instance, hwnd); }
 
 void CKWMainWindow::Refresh() {
     engine->ForgetVolumeTestTimes();
@@ -199,12 +207,20 @@ void CKWMainWindow::Refresh() {
 }
 
 void CKWMainWindow::LoadSettings() {
-    // The settings store fills normalRect, minimized and the archive path here;
-    // without it the defaults stay.
+    settings.normalRect = {normalRect.left, normalRect.top, normalRect.right, normalRect.bottom};
+    ::LoadSettings(&settings);
+    normalRect = {settings.normalRect.left, settings.normalRect.top, settings.normalRect.right,
+                  settings.normalRect.bottom};
+    minimized = settings.minimized;
+    configuredArchivePath = settings.configuredArchivePath;
+    archivePath = settings.archivePath;
 }
 
 void CKWMainWindow::SaveSettings() {
-    // The settings store writes the settings back here.
+    if (hwnd) RecordPlacement();
+    settings.normalRect = {normalRect.left, normalRect.top, normalRect.right, normalRect.bottom};
+    settings.minimized = minimized;
+    ::SaveSettings(settings, hwnd != nullptr);
 }
 
 void CKWMainWindow::CreateDrawingResources() {

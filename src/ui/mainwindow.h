@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/kwstring.h"
+#include "core/settings.h"
 #include "busyindicator.h"
 #include "layout.h"
 #include "mainparts.h"
@@ -75,6 +76,8 @@ public:
     bool restartRequested = false;
     CKWString pendingArchivePath;
     bool helpOpened = false;
+    // What the settings store reads and writes (registry or INI file).
+    SettingsRecord settings;
 
     // Drawing resources.
     HBRUSH bandBrush = nullptr;

@@ -14,10 +14,15 @@
 class FakeCatalog : public CKWCatalogView {
 public:
     explicit FakeCatalog(bool withWindow = true) : withWindow_(withWindow) {}
+    // A fake without a window stands for the run without a catalog, unless a test asks for the warnings.
+    bool HasCatalog() const override { return withWindow_ || warnings; }
+    ErrCode PrepareArchiveDirectory(const char*) override { return archiveError; }
     bool CreateTreeWindow(HWND parent, const RECT& area) override;
     HWND GetWindow() const override { return window_; }
     void DestroyTreeWindow() override;
     int GetSelectionKind() override;
+    ErrCode archiveError = 0;
+    bool warnings = false;
     bool IsChanged() const override { return changed; }
     void ClearChanged() override { changed = false; }
     ErrCode SaveCatalog() override { ++calls["SaveCatalog"]; return 0; }

@@ -185,3 +185,37 @@ TEST_F(MainWindowTest, ShowOperationFailedIsAWarningWithOneOkButton) {
     EXPECT_EQ(std::vector<int>{IDOK}, answer.Box().buttons);
     EXPECT_EQ(app->hwnd, answer.Box().owner);
 }
+
+TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
+    struct Case {
+        ErrCode archiveError;
+        bool withTree;
+        const char* text;
+        int press;
+        int sheets;
+    };
+    const Case cases[] = {
+        {5, true, "could not be found or created", IDOK, 1},
+        {0, false, "could not be read", IDOK, 1},
+        {3, true, "could not be found or created", IDCANCEL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Close();
+        prepareCatalog = [&c](FakeCatalog* fake) {
+            fake->archiveError = c.archiveError;
+            fake->warnings = true;
+        };
+        BoxAnswerer answer({c.press});
+        Open(c.withTree);
+        ASSERT_EQ(1, answer.Count());
+        EXPECT_EQ("Keepwrite", answer.Box().caption);
+        std::string shown;
+        for (const std::string& t : answer.Box().texts) shown += t;
+        EXPECT_NE(std::string::npos, shown.find(c.text)) << shown;
+        RunLoopMessages();
+        EXPECT_EQ(c.sheets, catalog->calls["ShowSettingsSheet"]);
+        if (c.archiveError) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
+    }
+    prepareCatalog = nullptr;
+}

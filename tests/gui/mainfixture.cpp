@@ -1,5 +1,6 @@
 #include "mainfixture.h"
 
+#include "platform/registry.h"
 #include "resources/resource.h"
 
 void MainWindowTest::Open(bool withTree) {
@@ -7,10 +8,13 @@ void MainWindowTest::Open(bool withTree) {
     InitCommonControlsEx(&controls);
     ASSERT_TRUE(CKWMainWindow::RegisterWindowClass(Instance()));
     catalog = new FakeCatalog(withTree);
+    if (prepareCatalog) prepareCatalog(catalog);
     engine = new FakeEngine;
     app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog),
                                 std::unique_ptr<CKWEngineLink>(engine)));
     app->SetProgramDirectory("C:\\Program Files\\Keepwrite\\");
+    // Settings from an INI file that is not there: each test starts from the defaults.
+    app->settings.UseRegistry(PLAT_NO_KEY, "");
     ASSERT_TRUE(app->Create("Keepwrite under test"));
     app->Show(SW_SHOWNORMAL);
     accelerators = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(IDA_MAIN));

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ protected:
     void RunLoopMessages();
     bool QuitPosted();
 
+    // Called on each new fake catalog before the window is created.
+    std::function<void(FakeCatalog*)> prepareCatalog;
     FakeCatalog* catalog = nullptr;
     FakeEngine* engine = nullptr;
     std::unique_ptr<CKWMainWindow> app;
