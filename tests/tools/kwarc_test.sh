@@ -74,6 +74,23 @@ printf 'a2\n' > a.txt; touch -d '+2 min' a.txt
 check "scan stores the change" kw scan cat
 check "catalog after change" kw catalog cat
 has "1 a.txt"
+# Watching: a pass at least every 3 seconds until SIGINT, then a clean stop.
+# Native only: a signal to Wine does not reach the program as Ctrl+C.
+if [ $# -eq 1 ]; then
+  "${KWARC[@]}" scan cat --watch >watch.out 2>&1 &
+  watcher=$!
+  printf 'a3\n' > a.txt; touch -d '+4 min' a.txt
+  for _ in $(seq 100); do
+    kw catalog cat 2>/dev/null | grep -q "2 a.txt" && break
+    sleep 0.2
+  done
+  check "watch stores a change while it runs" sh -c 'kwarc_catalog=$("$@" catalog cat); echo "$kwarc_catalog" | grep -q "2 a.txt"' sh "${KWARC[@]}"
+  kill -INT $watcher
+  wait $watcher; code=$?
+  [ $code -eq 0 ] || { failures=$((failures + 1)); echo "FAILED: watch ended with $code"; cat watch.out; }
+  leftovers=$(ls cat | grep -v -E '\.(kwd|kwl)$' || true)
+  [ -z "$leftovers" ] || { failures=$((failures + 1)); echo "FAILED: left behind: $leftovers"; }
+fi
 refuse "untrack asks for --yes" kw untrack cat b.doc
 check "untrack" kw untrack cat b.doc --yes
 [ ! -e cat/b.kwd ] || { failures=$((failures + 1)); echo "FAILED: b.kwd still there"; }
