@@ -23,19 +23,26 @@ ProgramCopy::ProgramCopy() {
     CopyFileA(built.c_str(), exe_.c_str(), FALSE);
 }
 
-ProgramCopy::~ProgramCopy() {
-    // What the program left beside itself goes with the folder.
+namespace {
+void RemoveFolder(const std::string& folder) {
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder_ + "\\*").c_str(), &fd);
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            DeleteFileA((folder_ + "\\" + fd.cFileName).c_str());
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string path = folder + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolder(path);
+            else DeleteFileA(path.c_str());
         } while (FindNextFileA(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryA(folder_.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
+}
+
+// What the program left beside itself (its archive folder among it) goes with the folder.
+ProgramCopy::~ProgramCopy() { RemoveFolder(folder_); }
 
 RunningProgram::RunningProgram(const std::string& exe) {
     STARTUPINFOA si = {};

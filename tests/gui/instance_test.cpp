@@ -1,7 +1,11 @@
 // The real program, started as its own process.
 #include <gtest/gtest.h>
 
+#include "archive/extract.h"
+#include "catalog/catalogfile.h"
+#include "engine/headless.h"
 #include "guidriver.h"
+#include "support/fsfixture.h"
 
 namespace {
 const DWORD LIMIT_MS = 20000;
@@ -56,4 +60,49 @@ TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
     DWORD code = 1234;
     ASSERT_TRUE(program.WaitForExit(LIMIT_MS, &code));
     EXPECT_EQ(0u, code);
+}
+
+// The product's main job, end to end: a tracked document that is saved gets
+// its versions stored while the program runs, with nobody asking.
+TEST(Program, StoresVersionsOfATrackedDocumentByItself) {
+    ProgramCopy copy;
+    std::string archive = copy.Folder() + "\\Archive";
+    std::string letter = copy.Folder() + "\\Letter.txt";
+    ASSERT_EQ(0, PlatCreateDirectory(archive.c_str()));
+    WriteWholeFile(letter, "Dear reader,\r\n");
+    {
+        DrivePolicyTable policy;
+        policy.SetDefaultDrivePolicy();
+        CKWHeadlessTracker tracker(archive.c_str(), policy);
+        KWItem item;
+        ASSERT_EQ(0, tracker.Catalog().AddDocument(letter.c_str(), &item));
+        tracker.Catalog().SetLoaded(true);
+        ASSERT_EQ(0, SaveCatalogFile(&tracker.Catalog()));
+    }
+    std::string stored = archive + "\\Letter.kwd";
+    auto versions = [&stored] {
+        int count = 0;
+        for (int16_t i = 0;; ++i, ++count) {
+            SegmentHeader header;
+            uint32_t offset;
+            if (FindVersionSegment(stored.c_str(), i, &header, &offset) != 0) return count;
+        }
+    };
+
+    RunningProgram program(copy.Path());
+    ASSERT_TRUE(program.Started());
+    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    ASSERT_NE(nullptr, main);
+    EXPECT_TRUE(WaitFor([&] { return versions() == 1; }, LIMIT_MS)) << "the first version";
+
+    WriteWholeFile(letter, "Dear reader,\r\nthank you.\r\n");
+    SetLastWriteTime(letter, GetLastWriteTime(letter) + 600000000ULL);
+    EXPECT_TRUE(WaitFor([&] { return versions() == 2; }, LIMIT_MS)) << "the saved change";
+
+    ExitConfirmed(main);
+    DWORD code = 1234;
+    ASSERT_TRUE(program.WaitForExit(LIMIT_MS, &code));
+    CKWString rebuilt = (copy.Folder() + "\\first.txt").c_str();
+    ASSERT_EQ(0, ExtractArchiveVersion(stored.c_str(), 0, rebuilt));
+    EXPECT_EQ("Dear reader,\r\n", ReadWholeFile(rebuilt.Get()));
 }
