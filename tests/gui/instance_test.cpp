@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/extract.h"
-#include "catalog/catalogfile.h"
-#include "engine/headless.h"
+#include "delta/segments.h"
 #include "guidriver.h"
 #include "support/fsfixture.h"
 
@@ -17,7 +16,7 @@ void ExitConfirmed(HWND main) {
     ASSERT_NE(nullptr, box);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
-}
+
 
 TEST(Instance, FirstStartShowsMainWindowAndSecondStartDefersToIt) {
     ProgramCopy copy;
@@ -62,23 +61,66 @@ TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
     EXPECT_EQ(0u, code);
 }
 
-// The product's main job, end to end: a tracked document that is saved gets
+// kwarc.exe from the same build: its exit code, its output in `out`.
+DWORD RunKwarc(const std::string& arguments, std::string* out) {
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string folder(module);
+    folder.resize(folder.find_last_of('\\') + 1);
+    std::string exe = folder + "..\\..\\src\\tools\\kwarc.exe";
+    std::string command = "\"" + exe + "\" " + arguments;
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return 999;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    PROCESS_INFORMATION pi = {};
+    BOOL started = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                  nullptr, &si, &pi);
+    CloseHandle(writeEnd);
+    DWORD code = 998;
+    if (started) {
+        char buf[4096];
+        DWORD n;
+        while (ReadFile(readEnd, buf, sizeof buf, &n, nullptr) && n) out->append(buf, n);
+        WaitForSingleObject(pi.hProcess, LIMIT_MS);
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(readEnd);
+    return code;
+}
+
+// The text of the program's message box titled `caption`, answered with `button`.
+std::string AnswerBox(const char* caption, int button) {
+    HWND box = WaitForWindow("#32770", caption, LIMIT_MS);
+    if (!box) return std::string();
+    char text[1024] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    PostMessageA(box, WM_COMMAND, button, 0);
+    return text;
+}
+}  // namespace
+
+// The product's main job, end to end: a document tracked with kwarc.exe gets
 // its versions stored while the program runs, with nobody asking.
 TEST(Program, StoresVersionsOfATrackedDocumentByItself) {
     ProgramCopy copy;
     std::string archive = copy.Folder() + "\\Archive";
     std::string letter = copy.Folder() + "\\Letter.txt";
-    ASSERT_EQ(0, PlatCreateDirectory(archive.c_str()));
     WriteWholeFile(letter, "Dear reader,\r\n");
-    {
-        DrivePolicyTable policy;
-        policy.SetDefaultDrivePolicy();
-        CKWHeadlessTracker tracker(archive.c_str(), policy);
-        KWItem item;
-        ASSERT_EQ(0, tracker.Catalog().AddDocument(letter.c_str(), &item));
-        tracker.Catalog().SetLoaded(true);
-        ASSERT_EQ(0, SaveCatalogFile(&tracker.Catalog()));
-    }
+    std::string out;
+    ASSERT_EQ(0u, RunKwarc("track \"" + archive + "\" \"" + letter + "\"", &out)) << out;
+
+    RunningProgram program(copy.Path());
+    ASSERT_TRUE(program.Started());
+    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    ASSERT_NE(nullptr, main);
     std::string stored = archive + "\\Letter.kwd";
     auto versions = [&stored] {
         int count = 0;
@@ -88,11 +130,6 @@ TEST(Program, StoresVersionsOfATrackedDocumentByItself) {
             if (FindVersionSegment(stored.c_str(), i, &header, &offset) != 0) return count;
         }
     };
-
-    RunningProgram program(copy.Path());
-    ASSERT_TRUE(program.Started());
-    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
-    ASSERT_NE(nullptr, main);
     EXPECT_TRUE(WaitFor([&] { return versions() == 1; }, LIMIT_MS)) << "the first version";
 
     WriteWholeFile(letter, "Dear reader,\r\nthank you.\r\n");
@@ -102,7 +139,50 @@ TEST(Program, StoresVersionsOfATrackedDocumentByItself) {
     ExitConfirmed(main);
     DWORD code = 1234;
     ASSERT_TRUE(program.WaitForExit(LIMIT_MS, &code));
-    CKWString rebuilt = (copy.Folder() + "\\first.txt").c_str();
-    ASSERT_EQ(0, ExtractArchiveVersion(stored.c_str(), 0, rebuilt));
-    EXPECT_EQ("Dear reader,\r\n", ReadWholeFile(rebuilt.Get()));
+    out.clear();
+    ASSERT_EQ(0u, RunKwarc("list \"" + stored + "\"", &out)) << out;
+    EXPECT_NE(std::string::npos, out.find("1 Letter.txt")) << out;
+    out.clear();
+    ASSERT_EQ(0u, RunKwarc("extract \"" + stored + "\" 0 \"" + copy.Folder() + "\\first.txt\"", &out)) << out;
+    EXPECT_EQ("Dear reader,\r\n", ReadWholeFile(copy.Folder() + "\\first.txt"));
+}
+
+// An archive location that cannot be used, and a catalog that cannot be read:
+// the program says so before its window shows, runs on without a catalog, and
+// leaves the damaged catalog exactly as it was.
+TEST(Program, WarnsOfAnUnusableArchiveLocationAndLeavesADamagedCatalogAlone) {
+    struct Case {
+        const char* what;
+        bool archiveIsAFile;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a file where the archive folder should be", true, "could not be found or created"},
+        {"a damaged catalog", false, "could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramCopy copy;
+        std::string archive = copy.Folder() + "\\Archive";
+        std::string catalog = archive + "\\Keepwrt.kwl";
+        std::string damaged = "KWL? not a catalog at all";
+        if (c.archiveIsAFile) {
+            WriteWholeFile(archive, "in the way");
+        } else {
+            ASSERT_EQ(0, PlatCreateDirectory(archive.c_str()));
+            WriteWholeFile(catalog, damaged);
+        }
+        RunningProgram program(copy.Path());
+        ASSERT_TRUE(program.Started());
+        std::string shown = AnswerBox("Keepwrite", IDCANCEL);
+        EXPECT_NE(std::string::npos, shown.find(c.text)) << shown;
+        HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+        ASSERT_NE(nullptr, main);
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, LIMIT_MS));
+        ExitConfirmed(main);
+        DWORD code = 1234;
+        ASSERT_TRUE(program.WaitForExit(LIMIT_MS, &code));
+        EXPECT_EQ(0u, code);
+        if (!c.archiveIsAFile) EXPECT_EQ(damaged, ReadWholeFile(catalog)) << "the damaged catalog is untouched";
+    }
 }
