@@ -111,6 +111,7 @@ TEST_F(PrintTreeTest, VisibleRowsPrintWithTheirFontsMarkersAndIndentation) {
     RowCanvas canvas;
     SetWindowPos(scene.tree, nullptr, 0, 0, PRINT_TREE_EXTENT, PRINT_TREE_EXTENT, SWP_NOMOVE | SWP_NOZORDER);
     PrintPages(rows, canvas, 1000000, PRINT_ALL_PAGES, 12);
+    ASSERT_GT(scene.VisibleRows(), 100);
     ASSERT_EQ(scene.VisibleRows(), static_cast<int>(canvas.rows.size()));
     EXPECT_EQ(1, canvas.pages);
 
