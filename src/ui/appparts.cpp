@@ -62,8 +62,10 @@ void CKWAppCatalog::ShowSettingsSheet() {
 }
 
 void CKWAppCatalog::PageSetup() {
-    CKWMainWindow* main = core->mainWindow;
-    RunPageSetup(main ? main->hwnd : nullptr, ProcessPageSetup());
+    // Page Setup belongs to the tree window; without one the main window owns it.
+    HWND owner = GetWindow();
+    if (!owner && core->mainWindow) owner = core->mainWindow->hwnd;
+    RunPageSetup(owner, ProcessPageSetup());
 }
 
 void CKWAppCatalog::PrintWindow() {

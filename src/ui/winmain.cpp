@@ -5,6 +5,7 @@
 
 #include "mainloop.h"
 #include "platform/platform.h"
+#include "printsetup.h"
 #include "resources/resource.h"
 
 namespace {
@@ -45,11 +46,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     // Every start-up failure ends quietly with exit code 0.
     if (!ProgramDirectory(&start.programDirectory)) return 0;
     if (!CKWMainWindow::RegisterWindowClass(instance)) return 0;
-    if (!InitialiseApplication(start)) return 0;
-    HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
-    theApp->StartTimer();
-    int code = RunMainLoop(start, accelerators);
-    if (theApp) theApp->StopTimer();
-    DestroyApplication();
+    // Page setup lives for the process, across restarts.
+    InitPageSetup(ProcessPageSetup());
+    int code = 0;
+    if (InitialiseApplication(start)) {
+        HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
+        theApp->StartTimer();
+        code = RunMainLoop(start, accelerators);
+        if (theApp) theApp->StopTimer();
+        DestroyApplication();
+    }
+    ReleasePageSetup(ProcessPageSetup());
     return code;
 }
