@@ -10,10 +10,4 @@ target_include_directories(help_gui_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${
                            ${PROJECT_SOURCE_DIR}/src/resources)
 # The pop-up tests read the pages built beside the program.
 add_dependencies(help_gui_tests kw_help)
-if(KW_XVFB_RUN)
-  add_test(NAME help_gui_tests COMMAND ${KW_XVFB_RUN} -a -s "-screen 0 1024x768x24"
-           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:help_gui_tests> --gtest_color=no)
-else()
-  add_test(NAME help_gui_tests COMMAND help_gui_tests --gtest_color=no)
-endif()
-set_tests_properties(help_gui_tests PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+kw_gui_test(help_gui_tests TIMEOUT 120)
