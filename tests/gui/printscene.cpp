@@ -39,7 +39,8 @@ PrintScene::PrintScene(const std::vector<PrintSceneCategory>& categories, int wi
                            WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0,
                            client.right, client.bottom, window, reinterpret_cast<HMENU>(1000),
                            GetModuleHandleA(nullptr), nullptr);
-    store = new CKWTestTreeControlStore(tree);
+    store = new CKWTreeControlStore;
+    store->SetWindow(tree);
     catalog = new CKWCatalog(store, &icons, &types);
 
     for (const PrintSceneCategory& c : categories) {
@@ -72,6 +73,7 @@ PrintScene::PrintScene(const std::vector<PrintSceneCategory>& categories, int wi
 
 PrintScene::~PrintScene() {
     delete catalog;
+    store->ReleaseEverything();
     delete store;
     if (window) DestroyWindow(window);
     Pump();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "printtreestore.h"
+#include "ui/treestore_win32.h"
 
 struct PrintSceneCategory {
     const char* extension;
@@ -25,7 +25,7 @@ public:
 
     HWND window = nullptr;  // the tree's parent, standing in for the main window
     HWND tree = nullptr;
-    CKWTestTreeControlStore* store = nullptr;
+    CKWTreeControlStore* store = nullptr;
     CKWFixedIcons icons;
     CKWNoFileTypes types;
     CKWCatalog* catalog = nullptr;
