@@ -9,10 +9,14 @@ bash "$top/scripts/setup.sh"
 build="$top/build/app-i686"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686-mingw.cmake" -DKW_TESTS=OFF >/dev/null
-cmake --build "$build" --target Keepwrite
+cmake --build "$build" --target Keepwrite kw_help
 
 home="${KEEPWRITE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/keepwrite}"
 mkdir -p "$home/program"
 install -m 0755 "$build/src/ui/Keepwrite.exe" "$home/program/Keepwrite.exe"
+# The help travels with the program: the compiled file where there is one, and the pages.
+rm -rf "$home/program/help"
+cp -r "$build/src/ui/help" "$home/program/help"
+[ -f "$build/src/ui/Keepwrt.chm" ] && cp "$build/src/ui/Keepwrt.chm" "$home/program/"
 export KW_WINEPREFIX="$home/wineprefix"
 exec "$top/scripts/wine-run.sh" "$home/program/Keepwrite.exe"
