@@ -56,6 +56,7 @@ public:
     // Writes the whole content to an open file; a short write is the disk-full error.
     ErrCode SaveTo(PlatFile file) const;
     uint32_t Size() const { return size_; }
+    const uint8_t* Data() const { return data_; }
 
 private:
     bool Reserve(uint32_t needed);

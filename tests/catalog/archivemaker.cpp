@@ -53,31 +53,7 @@ std::vector<uint32_t> SegmentFlags(const std::string& path) {
     return flags;
 }
 
-int32_t MemoryStream::Seek(int32_t offset) {
-    if (offset < 0) return -1;
-    position = offset;
-    return 0;
-}
-
-int32_t MemoryStream::Skip(int32_t distance) {
-    int64_t target = static_cast<int64_t>(position) + distance;
-    if (target < 0 || target > INT32_MAX) return -1;
-    position = static_cast<int32_t>(target);
-    return 0;
-}
-
-ErrCode MemoryStream::Read(void* buffer, uint32_t count, uint32_t* bytesRead) {
-    size_t left = static_cast<size_t>(position) < data.size() ? data.size() - position : 0;
-    size_t n = count < left ? count : left;
-    if (n) memcpy(buffer, data.data() + position, n);
-    position += static_cast<int32_t>(n);
-    *bytesRead = static_cast<uint32_t>(n);
-    return 0;
-}
-
-ErrCode MemoryStream::Write(const void* buffer, uint32_t count) {
-    if (data.size() < static_cast<size_t>(position) + count) data.resize(position + count);
-    memcpy(&data[position], buffer, count);
-    position += static_cast<int32_t>(count);
-    return 0;
+MemoryStream::MemoryStream(const std::string& bytes) {
+    Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Rewind();
 }

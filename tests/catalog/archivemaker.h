@@ -18,16 +18,9 @@ void MakeArchive(const std::string& path, const std::string& documentPath, const
 // The flags of every segment, oldest first.
 std::vector<uint32_t> SegmentFlags(const std::string& path);
 
-class MemoryStream : public CKWStream {
+// A memory stream that starts out holding `bytes`, read from its start.
+class MemoryStream : public CKWMemoryStream {
 public:
-    explicit MemoryStream(std::string bytes = std::string()) : data(std::move(bytes)) {}
-    int32_t Tell() override { return position; }
-    int32_t Seek(int32_t offset) override;
-    int32_t SeekToEnd() override { return Seek(static_cast<int32_t>(data.size())); }
-    int32_t Skip(int32_t distance) override;
-    ErrCode Read(void* buffer, uint32_t count, uint32_t* bytesRead) override;
-    ErrCode Write(const void* buffer, uint32_t count) override;
-
-    std::string data;
-    int32_t position = 0;
+    explicit MemoryStream(const std::string& bytes = std::string());
+    std::string Bytes() const { return std::string(reinterpret_cast<const char*>(Data()), Size()); }
 };

@@ -43,7 +43,7 @@ protected:
     std::string Written() {
         MemoryStream stream;
         EXPECT_EQ(WriteCatalog(&catalog, &stream), 0);
-        return stream.data;
+        return stream.Bytes();
     }
     // A varied catalog: two categories, a numbered namesake, an unreachable
     // document, expanded items and versions.
