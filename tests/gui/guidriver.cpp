@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/fsfixture.h"
+
 namespace {
 std::string ModuleFolder() {
     char buf[MAX_PATH];
@@ -12,12 +14,9 @@ std::string ModuleFolder() {
 }
 
 ProgramCopy::ProgramCopy() {
-    char tmp[MAX_PATH], name[MAX_PATH];
+    char tmp[MAX_PATH];
     GetTempPathA(sizeof tmp, tmp);
-    GetTempFileNameA(tmp, "kwg", 0, name);
-    DeleteFileA(name);
-    CreateDirectoryA(name, nullptr);
-    folder_ = name;
+    folder_ = MakeFreshFolder(tmp);
     exe_ = folder_ + "\\" KW_PROGRAM_NAME;
     std::string built = ModuleFolder() + "..\\..\\src\\ui\\" KW_PROGRAM_NAME;
     CopyFileA(built.c_str(), exe_.c_str(), FALSE);

@@ -4,6 +4,7 @@ add_executable(help_gui_tests
   help_test.cpp
   helpdriver.cpp
   ${PROJECT_SOURCE_DIR}/src/resources/keepwrite.rc
+  ${PROJECT_SOURCE_DIR}/tests/support/fsfixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
 target_link_libraries(help_gui_tests PRIVATE gtest kw_ui)
 target_include_directories(help_gui_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "helpdriver.h"
+#include "support/fsfixture.h"
 #include "resources/help_ids.h"
 #include "ui/about.h"
 #include "ui/help.h"
@@ -53,12 +54,11 @@ protected:
         owner = CreateWindowExA(0, "#32770", "Help test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 300, 200,
                                 nullptr, nullptr, instance, nullptr);
         ASSERT_NE(nullptr, owner);
-        char temp[MAX_PATH], name[MAX_PATH];
+        char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
-        GetTempFileNameA(temp, "kwh", 0, name);
-        DeleteFileA(name);
-        CreateDirectoryA(name, nullptr);
-        emptyFolder = std::string(name) + "\\";
+        emptyFolder = MakeFreshFolder(temp);
+        ASSERT_FALSE(emptyFolder.empty());
+        emptyFolder += "\\";
         builtFolder = TestProgramFolder() + "..\\..\\src\\ui\\";
     }
 

@@ -81,7 +81,7 @@ export CUPS_SERVER=$sock
 run=0
 print() {
   run=$((run + 1))
-  timeout 120 "$xvfb" -a -s "-screen 0 1024x768x24" "$winerun" "$harness" --printer KWCapture "$@" \
+  timeout 120 "$xvfb" "$winerun" "$harness" --printer KWCapture "$@" \
     > "$work/harness-$run.out" 2>&1
   status=$?
   timeout 30 sh -c "while [ -n \"\$(lpstat -h '$sock' -o 2>/dev/null)\" ]; do sleep 0.1; done" ||

@@ -70,14 +70,35 @@ TempFolder::TempFolder() {
 
 TempFolder::TempFolder(const std::string& parent) { Make(parent); }
 
-void TempFolder::Make(const std::string& parent) {
-    std::string name;
-    // A unique file name, turned into a folder of the same name.
-    if (PlatGetTempFileName(parent.c_str(), "kwt", &name) == 0) {
-        PlatDeleteFile(name.c_str());
-        if (PlatCreateDirectory(name.c_str()) == 0) path_ = name;
-    }
+namespace {
+uint32_t ProcessTag() {
+#if defined(_WIN32)
+    return static_cast<uint32_t>(GetCurrentProcessId());
+#else
+    return static_cast<uint32_t>(getpid());
+#endif
 }
+}
+
+std::string MakeFreshFolder(const std::string& parent) {
+    // Creating the folder is the claim: a name another process made first
+    // answers "exists" and the next one is tried, so no two ever share one.
+    static uint32_t counter = 0;
+    std::string base = parent;
+    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += PLAT_PATH_SEPARATOR;
+    uint32_t salt = PlatTickCount() * 2654435761u;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char name[48];
+        snprintf(name, sizeof name, "kwt%X-%X-%X", ProcessTag(), counter++, (salt + attempt * 40503u) & 0xFFFFF);
+        std::string candidate = base + name;
+        ErrCode err = PlatCreateDirectory(candidate.c_str());
+        if (err == 0) return candidate;
+        if (err != ERR_ALREADY_EXISTS && err != ERR_FILE_EXISTS) break;
+    }
+    return std::string();
+}
+
+void TempFolder::Make(const std::string& parent) { path_ = MakeFreshFolder(parent); }
 
 TempFolder::~TempFolder() {
     if (!path_.empty()) RemoveTree(path_);

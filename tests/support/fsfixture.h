@@ -24,6 +24,10 @@ private:
     std::string path_;
 };
 
+// Makes a new folder inside `parent` under a name no other process holds and
+// answers its path; empty when no folder could be made.
+std::string MakeFreshFolder(const std::string& parent);
+
 void WriteWholeFile(const std::string& path, const std::string& content);
 std::string ReadWholeFile(const std::string& path);
 bool FileExists(const std::string& path);
