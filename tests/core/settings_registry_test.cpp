@@ -3,7 +3,6 @@
 #include "support/fsfixture.h"
 
 #if defined(_WIN32)
-#include <cstdio>
 
 namespace {
 // Each run works under its own key below the current user's Software key and
@@ -11,9 +10,8 @@ namespace {
 class RegistrySettingsTest : public FsTest {
 protected:
     void SetUp() override {
-        char name[64];
-        snprintf(name, sizeof name, "Software\\Keepwrite Test %08X", static_cast<unsigned>(PlatTickCount()));
-        testKey = name;
+        // Named after the test's own folder, which no other process holds.
+        testKey = "Software\\Keepwrite Test " + dir.Path().substr(dir.Path().find_last_of(PLAT_PATH_SEPARATOR) + 1);
         PlatRegDeleteKeyTree(PlatRegCurrentUser(), testKey.c_str());
         keyPath = testKey + "\\Tallow Systems\\Keepwrite\\1.1";
     }
