@@ -92,8 +92,8 @@ ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists) {
     return CopyContent(from, to, failIfExists);
 }
 
-ErrCode PlatMoveFile(const char* from, const char* to) {
-    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+namespace {
+ErrCode MoveWithoutReplacing(const char* from, const char* to) {
     struct stat st;
     if (lstat(from, &st) != 0) return ErrnoToWin32ForPath(errno, from);
     if (lstat(to, &st) == 0) return ERR_ALREADY_EXISTS;
@@ -112,6 +112,18 @@ ErrCode PlatMoveFile(const char* from, const char* to) {
         return err;
     }
     return 0;
+}
+}
+
+ErrCode PlatMoveFile(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+    return MoveWithoutReplacing(from, to);
+}
+
+// POSIX has one move: rename, or copy and delete across volumes.
+ErrCode PlatMoveFilePlain(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE_PLAIN, from)) return fault;
+    return MoveWithoutReplacing(from, to);
 }
 
 ErrCode PlatReplaceAtomic(const char* from, const char* to) {
