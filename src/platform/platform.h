@@ -134,9 +134,10 @@ const char PLAT_PATH_SEPARATOR = '/';
 
 // Whether no other program has the file open: 0 when it could be opened for
 // reading and writing with no sharing, else the error (32 while another
-// opener holds it, 5 for a read-only file). On POSIX
-// editors take no locks, so a write lease (refused while anyone else has the
-// file open) decides, with the flock as the fallback.
+// opener holds it, 5 for a read-only file). On POSIX editors take no locks,
+// so a write lease (refused while anyone else has the file open) decides;
+// where no lease can be had (a file of another user, a file system without
+// leases) there is no telling, and the answer is 32, open.
 ErrCode PlatTestExclusive(const char* path);
 // The mount point that holds `path` (POSIX); ERR_NOT_SUPPORTED where volumes
 // are named by the path's own root (Win32).

@@ -8,6 +8,12 @@
 
 #include "base/paths.h"
 #include "support/fsfixture.h"
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include "support/narrowtext.h"
 
 namespace {
@@ -104,6 +110,33 @@ TEST_F(PlatformFileTest, HeldFileIsNeitherDeletedNorMoved) {
     }
     EXPECT_EQ(ERR_FILE_NOT_FOUND, PlatTestExclusive((dir / "gone.txt").c_str()));
 }
+
+#if !defined(_WIN32)
+// Another user's program holds the document open for writing. That user's
+// file takes no lease from us, so there is no telling: the answer is "open".
+TEST_F(PlatformFileTest, ExclusiveTestOnAFileOfAnotherUserAnswersOpen) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+    ASSERT_EQ(0, chmod(file.c_str(), 0666));
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0777));
+    const int holder = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // never outlives a stuck test
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+        ErrCode answer = PlatTestExclusive(file.c_str());
+        _exit(answer == ERR_SHARING_VIOLATION ? 0 : answer == 0 ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    close(holder);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 255) GTEST_SKIP() << "cannot switch to a second user here";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: taken for closed, 2: another error";
+    EXPECT_EQ(0, PlatTestExclusive(file.c_str()));  // our own file, closed
+}
+#endif
 
 TEST_F(PlatformFileTest, ErrorsAreTheSameWin32NumbersEverywhere) {
     ASSERT_EQ(0, PlatCreateDirectory((dir / "sub").c_str()));
