@@ -396,6 +396,23 @@ TEST_F(CatalogFileTest, UnreadableFileIsNeverWrittenOver) {
     }
 }
 
+// A folder in which nobody may create files, not even root: the save must
+// say it failed instead of reporting a catalog it never wrote.
+TEST_F(CatalogFileTest, SaveIntoAFolderThatCannotBeWrittenFails) {
+    std::string folder;
+    for (const char* candidate : {"/sys", "Z:\\sys"}) {
+        uint32_t attributes = 0;
+        if (PlatGetAttributes(candidate, &attributes) == 0 && (attributes & PLAT_ATTR_DIRECTORY)) folder = candidate;
+    }
+    if (folder.empty()) GTEST_SKIP() << "no unwritable folder here";
+    CKWArchiveDirectory unwritable;
+    unwritable.SetPath(folder.c_str());
+    EXPECT_FALSE(unwritable.IsWritable());
+    catalog.SetArchiveDirectory(&unwritable);
+    EXPECT_EQ(SaveCatalogFile(&catalog), KW_FAILED);
+    catalog.SetArchiveDirectory(&archive);
+}
+
 TEST_F(CatalogFileTest, MissingFileOrDirectory) {
     Reread again;
     EXPECT_EQ(LoadCatalogFile(&again.catalog), KW_FAILED) << "no archive directory";
