@@ -19,18 +19,42 @@ std::string Replaced(std::string text, char from, char to) {
     return text;
 }
 
-// Names that Windows takes as devices whatever folder they stand in.
+// Names that Windows takes as devices whatever folder they stand in, with
+// any extension. Windows reads them in UTF-16, so the superscript digits of
+// COM\u00B9 to LPT\u00B3 count in whatever bytes the narrow code page gives them.
 bool IsDeviceName(const char* name) {
-    std::string stem(name, strcspn(name, "."));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
+    std::u16string stem = PlatNarrowToWide(std::string(name, strcspn(name, ".")).c_str());
+    while (!stem.empty() && stem.back() == u' ') stem.pop_back();
+    if (stem.empty() || stem.size() > 7) return false;
+    std::string ascii;
+    for (char16_t c : stem) {
+        if (c >= 0x80) {
+            if (ascii.size() != 3 || (c != 0x00B9 && c != 0x00B2 && c != 0x00B3)) return false;
+            ascii += '1';  // a superscript digit stands as any digit does
+            continue;
+        }
+        ascii += static_cast<char>(c);
+    }
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
     for (const char* d : devices)
-        if (EqualNoCase(stem.c_str(), d)) return true;
-    if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9') {
-        std::string prefix = stem.substr(0, 3);
+        if (EqualNoCase(ascii.c_str(), d)) return true;
+    if (ascii.size() == 4 && ascii[3] >= '0' && ascii[3] <= '9') {
+        std::string prefix = ascii.substr(0, 3);
         if (EqualNoCase(prefix.c_str(), "COM") || EqualNoCase(prefix.c_str(), "LPT")) return true;
     }
     return false;
+}
+
+// Windows drops a final dot or blank: such a name would land under another one.
+bool EndsInDotOrBlank(const char* name) {
+    size_t n = strlen(name);
+    if (n == 0) return false;
+    const char* last = PlatCharPrev(name, name + n);
+    return last + 1 == name + n && (*last == '.' || *last == ' ');
+}
+
+bool IsSafeVersionName(const char* name) {
+    return IsUsableFileName(name) && !IsDeviceName(name) && !EndsInDotOrBlank(name);
 }
 
 // A stored name like \\server\share names a share, not a file in it.
@@ -90,10 +114,10 @@ bool IsUsableFileName(const char* name) {
 CKWString SafeVersionFileName(const char* storedName, const char* documentPath) {
     if (storedName && !IsBareShare(storedName)) {
         const char* last = PathFileName(storedName);
-        if (IsUsableFileName(last)) return CKWString(last);
+        if (IsSafeVersionName(last)) return CKWString(last);
     }
     const char* own = PathFileName(documentPath ? documentPath : "");
-    return IsUsableFileName(own) ? CKWString(own) : CKWString();
+    return IsSafeVersionName(own) ? CKWString(own) : CKWString();
 }
 
 CKWVersionNamer::CKWVersionNamer(const char* directory, const char* fileName, const char* dateAndTime,
@@ -180,7 +204,7 @@ ErrCode ProposeVersionPath(const char* archivePath, int16_t versionIndex, int mo
         CKWString candidate;
         err = namer.Next(&candidate);
         if (err) return err;
-        if (IsDeviceName(PathFileName(candidate))) continue;
+        if (!IsSafeVersionName(PathFileName(candidate))) continue;
         uint32_t attributes = 0;
         err = PlatGetAttributes(candidate, &attributes);
         if (err == ERR_FILE_NOT_FOUND) {

@@ -24,7 +24,8 @@ int VersionCheckModeForPlatform();
 bool IsUsableFileName(const char* name);
 // The name a rebuilt version gets inside the chosen folder: the last component
 // of the stored version name, or the document's own name when that is no
-// usable name (the archive may come from anyone). Empty when neither is.
+// usable name, a device name of Windows, or a name ending in a dot or a blank
+// (the archive may come from anyone). Empty when neither will do.
 CKWString SafeVersionFileName(const char* storedName, const char* documentPath);
 
 // The candidates in their four stages: the long name, numbered long names,

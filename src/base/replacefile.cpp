@@ -17,17 +17,17 @@ ErrCode NameBeside(const char* target, std::string* name) {
 
 // For systems without an atomic replace (the Windows 95 family has no
 // MoveFileEx): move the old file aside, put the new one in, and move the old
-// one back if that fails.
+// one back if that fails, all through the plain move those systems do have.
 ErrCode ReplaceByMovingAside(const char* target, const char* source) {
     std::string aside;
     ErrCode err = NameBeside(target, &aside);
     if (err) return err;
-    err = PlatMoveFile(target, aside.c_str());
+    err = PlatMoveFilePlain(target, aside.c_str());
     bool hadTarget = err == 0;
     if (err && err != ERR_FILE_NOT_FOUND) return err;
-    err = PlatMoveFile(source, target);
+    err = PlatMoveFilePlain(source, target);
     if (err) {
-        if (hadTarget) PlatMoveFile(aside.c_str(), target);
+        if (hadTarget) PlatMoveFilePlain(aside.c_str(), target);
         return err;
     }
     if (hadTarget) PlatDeleteFile(aside.c_str());

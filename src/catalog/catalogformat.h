@@ -12,11 +12,13 @@ const char* const CATALOG_TITLE = "Keepwrite 1.1 for Windows";
 
 const uint16_t CATALOG_EXPANDED = 1;
 
-// Room of the reader's string buffers, the NUL included; the writer never
-// writes a string that would not fit them.
+// Room of the reader's string buffers, the NUL included.
 const size_t CATALOG_STRING_ROOM = 264;
 const size_t CATALOG_NAME_ROOM = 340;
-// Room of the item texts the writer reads from the tree.
+// The longest strings the writer writes, the NUL included: category and
+// document strings (paths are at most 259 characters everywhere) and version
+// names. The reader takes nothing longer as a catalog, so that a catalog that
+// reads writes back unchanged.
 const size_t CATALOG_TEXT_ROOM = 260;
 const size_t CATALOG_VERSION_TEXT_ROOM = 336;
 

@@ -1,6 +1,6 @@
 // Reading the catalog back into an empty tree. Every content error, a string
-// that would not fit its buffer included, is 13; nothing is read or written
-// beyond a buffer.
+// longer than the writer would write included, is 13; nothing is read or
+// written beyond a buffer.
 #include <cstring>
 
 #include "../base/stream.h"
@@ -58,13 +58,18 @@ private:
         s.intervalMinutes = static_cast<int16_t>(b[8] | b[9] << 8);
         return s;
     }
-    // A length with the NUL, from 1 to the room of `buffer`, and a text that ends in its NUL.
-    void String(char* buffer, size_t room) {
+    // A length with the NUL, from 1 to `limit` (which `buffer` has room for),
+    // and a text whose one NUL is its last byte: what the writer would write
+    // again byte for byte.
+    void String(char* buffer, size_t room, size_t limit) {
+        if (limit > room) Fail();
         int16_t length = static_cast<int16_t>(U16());
-        if (length < 1 || static_cast<size_t>(length) > room) Fail();
+        if (length < 1 || static_cast<size_t>(length) > limit) Fail();
         Bytes(buffer, static_cast<uint32_t>(length));
-        if (buffer[length - 1] != '\0') Fail();
+        if (memchr(buffer, '\0', static_cast<size_t>(length)) != buffer + length - 1) Fail();
     }
+    template <size_t N>
+    void Text(char (&buffer)[N]) { String(buffer, N, CATALOG_TEXT_ROOM); }
 
     // The record's length field; answers where its body starts.
     int32_t BeginRecord(int32_t* length) {
@@ -94,10 +99,10 @@ private:
         Kind(RECORD_CATEGORY);
         CategoryItem record;
         char extension[CATALOG_STRING_ROOM], program[CATALOG_STRING_ROOM], text[CATALOG_STRING_ROOM];
-        String(extension, sizeof extension);
-        String(program, sizeof program);
+        Text(extension);
+        Text(program);
         record.settings = Settings();
-        String(text, sizeof text);
+        Text(text);
         uint16_t flags = U16();
         CheckInside(start, length);
         record.extension = extension;
@@ -138,10 +143,10 @@ private:
         Kind(RECORD_DOCUMENT);
         DocumentItem record;
         char path[CATALOG_STRING_ROOM], archiveName[CATALOG_STRING_ROOM], text[CATALOG_STRING_ROOM];
-        String(path, sizeof path);
-        String(archiveName, sizeof archiveName);
+        Text(path);
+        Text(archiveName);
         record.settings = Settings();
-        String(text, sizeof text);
+        Text(text);
         uint16_t flags = U16();
         uint16_t trackingState = U16();  // held apart: the switch saves the normal images
         record.driveType = U32();
@@ -175,7 +180,7 @@ private:
         int32_t start = BeginRecord(&length);
         Kind(RECORD_VERSION);
         char name[CATALOG_NAME_ROOM];
-        String(name, sizeof name);
+        String(name, sizeof name, CATALOG_VERSION_TEXT_ROOM);
         VersionItem record;
         record.time = Time();
         CheckInside(start, length);

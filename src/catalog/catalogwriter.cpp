@@ -32,14 +32,13 @@ public:
         U16(static_cast<uint16_t>(s.intervalMinutes));
     }
     // Length with the NUL, then the text and the NUL. A string the reader
-    // could not take back would make the whole file unreadable: refused.
+    // would not take back would make the whole file unreadable: refused.
     void String(const char* text, size_t length, size_t room) {
         if (length + 1 > room) throw CKWLocalException(ERR_INVALID_DATA);
         U16(static_cast<uint16_t>(length + 1));
         bytes_.append(text, length);
         bytes_ += '\0';
     }
-    void String(const char* text, size_t room) { String(text, strlen(text), room); }
 
     // The length field, then the body, in one write.
     void WriteRecord(CKWStream* stream) const {
@@ -66,6 +65,25 @@ void ReadText(CKWCatalog* catalog, KWItem item, char* buffer, size_t size) {
     if (catalog->GetText(item, buffer, size)) throw CKWLocalException(ERR_INVALID_DATA);
 }
 
+// The length of the longest start of `text` (of `length` bytes) that ends on a
+// whole character and has at most `most` bytes.
+size_t WholeCharacters(const char* text, size_t length, size_t most) {
+    if (length <= most) return length;
+    const char* p = text;
+    for (;;) {
+        const char* next = PlatCharNext(p);
+        if (next == p || static_cast<size_t>(next - text) > most) break;
+        p = next;
+    }
+    return static_cast<size_t>(p - text);
+}
+
+// An item text the tree holds beyond what the format allows is written as its
+// longest start of whole characters that fits. A text read from a catalog always fits.
+size_t ItemTextLength(const char* text) {
+    return WholeCharacters(text, strlen(text), CATALOG_TEXT_ROOM - 1);
+}
+
 uint16_t Flags(CKWCatalog* catalog, KWItem item) {
     return catalog->Tree()->IsExpanded(item) ? CATALOG_EXPANDED : 0;
 }
@@ -87,31 +105,31 @@ void WriteHeader(CKWCatalog* catalog, CKWStream* stream) {
 }
 
 void WriteCategory(CKWCatalog* catalog, KWItem item, CKWStream* stream) {
-    char text[CATALOG_TEXT_ROOM];
+    char text[CATALOG_STRING_ROOM];  // larger than what is written, to tell a long text
     ReadText(catalog, item, text, sizeof text);
     CategoryItem* record = catalog->GetCategoryRecord(item);
     if (!record) throw CKWLocalException(ERR_INVALID_DATA);
     RecordBytes body;
     body.U32(record->kind);
-    body.String(record->extension, record->extension.Length(), CATALOG_STRING_ROOM);
-    body.String(record->programPath, record->programPath.Length(), CATALOG_STRING_ROOM);
+    body.String(record->extension, record->extension.Length(), CATALOG_TEXT_ROOM);
+    body.String(record->programPath, record->programPath.Length(), CATALOG_TEXT_ROOM);
     body.Settings(record->settings);
-    body.String(text, CATALOG_STRING_ROOM);
+    body.String(text, ItemTextLength(text), CATALOG_TEXT_ROOM);
     body.U16(Flags(catalog, item));
     body.WriteRecord(stream);
 }
 
 void WriteDocument(CKWCatalog* catalog, KWItem item, CKWStream* stream) {
-    char text[CATALOG_TEXT_ROOM];
+    char text[CATALOG_STRING_ROOM];
     ReadText(catalog, item, text, sizeof text);
     DocumentItem* record = catalog->GetDocumentRecord(item);
     if (!record) throw CKWLocalException(ERR_INVALID_DATA);
     RecordBytes body;
     body.U32(record->kind);
-    body.String(record->path, record->path.Length(), CATALOG_STRING_ROOM);
-    body.String(record->archiveName, record->archiveName.Length(), CATALOG_STRING_ROOM);
+    body.String(record->path, record->path.Length(), CATALOG_TEXT_ROOM);
+    body.String(record->archiveName, record->archiveName.Length(), CATALOG_TEXT_ROOM);
     body.Settings(record->settings);
-    body.String(text, CATALOG_STRING_ROOM);
+    body.String(text, ItemTextLength(text), CATALOG_TEXT_ROOM);
     body.U16(Flags(catalog, item));
     body.U16(record->trackingState);
     body.U32(record->driveType);
@@ -122,16 +140,17 @@ void WriteDocument(CKWCatalog* catalog, KWItem item, CKWStream* stream) {
 }
 
 void WriteVersion(CKWCatalog* catalog, KWItem item, CKWStream* stream) {
-    char text[CATALOG_VERSION_TEXT_ROOM];
+    char text[CATALOG_NAME_ROOM];  // larger than what is written, to tell a long name
     ReadText(catalog, item, text, sizeof text);
     VersionItem* record = catalog->GetVersionRecord(item);
     if (!record) throw CKWLocalException(ERR_INVALID_DATA);
     size_t length = strlen(text);
     if (record->nameLength >= 0 && static_cast<size_t>(record->nameLength) < length)
         length = static_cast<size_t>(record->nameLength);
+    length = WholeCharacters(text, length, CATALOG_VERSION_TEXT_ROOM - 1);
     RecordBytes body;
     body.U32(record->kind);
-    body.String(text, length, CATALOG_NAME_ROOM);
+    body.String(text, length, CATALOG_VERSION_TEXT_ROOM);
     body.Time(record->time);
     body.WriteRecord(stream);
 }

@@ -40,6 +40,9 @@ bool FolderExists(const char* path);
 bool OrdinaryFileExists(const char* path);
 // Whether `path` lies directly in `folder` (compared without regard to case).
 bool LiesInFolder(const char* path, const char* folder);
+// Whether `path` lies in `folder` or in any folder below it, both taken as
+// full paths (compared without regard to case); also true for the folder itself.
+bool LiesWithinFolder(const char* path, const char* folder);
 
 // What Delete does with a version at `index` of `count`: ask, or refuse the newest.
 enum KWVersionDeletion { KW_VERSION_ASK = 0, KW_VERSION_REFUSE = 1, KW_VERSION_NONE = 2 };
@@ -103,6 +106,8 @@ private:
     void CopyDocumentTo(KWItem document);
     void CopyVersionTo(KWItem version);
     ErrCode RebuildInto(KWItem version, const char* target);
+    // True, after telling the user, when `target` lies in the archive folder.
+    bool RefuseArchiveTarget(const char* target);
     ErrCode Relocate(KWItem document, const char* newPath);
     KWFileDialog DialogFor(bool save, int title, KWItem category, const char* path);
 

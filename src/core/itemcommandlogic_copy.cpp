@@ -18,9 +18,49 @@ enum : int {
     STR_NEWEST_VERSION = 20,
     STR_NEWEST_VERSION_CAPTION = 21,
     STR_COPY_TO_TITLE = 27,
+    STR_COPY_INTO_ARCHIVE = 93,
+    STR_COPY_INTO_ARCHIVE_CAPTION = 94,
 };
 
 const KWMessage NEWEST_VERSION_REFUSED = {STR_NEWEST_VERSION, STR_NEWEST_VERSION_CAPTION, KW_BOX_ERROR};
+const KWMessage COPY_INTO_ARCHIVE_REFUSED = {STR_COPY_INTO_ARCHIVE, STR_COPY_INTO_ARCHIVE_CAPTION, KW_BOX_ERROR};
+
+// The folder without a separator at its end (a root keeps its own).
+std::string WithoutLastSeparator(std::string folder) {
+    while (folder.size() > 1) {
+        const char* start = folder.c_str();
+        const char* last = PlatCharPrev(start, start + folder.size());
+        if (last + 1 != start + folder.size() || !IsPathSeparator(*last)) break;
+        if (last > start && folder[static_cast<size_t>(last - start) - 1] == ':') break;  // C:\ stays
+        folder.resize(folder.size() - 1);
+    }
+    return folder;
+}
+}
+
+bool LiesWithinFolder(const char* path, const char* folder) {
+    std::string full, container;
+    if (!path || !folder || PlatGetFullPath(path, &full) || PlatGetFullPath(folder, &container)) return false;
+    full = WithoutLastSeparator(full);
+    container = WithoutLastSeparator(container);
+    if (EqualNoCase(full.c_str(), container.c_str())) return true;
+    // The folder's length must end on a whole character of the path, followed by a separator.
+    const char* start = full.c_str();
+    const char* p = start;
+    while (*p && static_cast<size_t>(p - start) < container.size()) p = PlatCharNext(p);
+    size_t length = static_cast<size_t>(p - start);
+    if (length != container.size() || !*p) return false;
+    bool separated = IsPathSeparator(*p) || IsPathSeparator(container.back());
+    return separated && EqualNoCase(full.substr(0, length).c_str(), container.c_str());
+}
+
+// The archive folder is the system's own: a copy placed there could take the
+// place of an archive file, even of the very one it is rebuilt from.
+bool CKWItemCommands::RefuseArchiveTarget(const char* target) {
+    CKWArchiveDirectory* directory = catalog_.ArchiveDirectory();
+    if (!directory || directory->GetPath().IsEmpty() || !LiesWithinFolder(target, directory->GetPath())) return false;
+    host_.Tell(COPY_INTO_ARCHIVE_REFUSED);
+    return true;
 }
 
 void CKWItemCommands::CopySelectedTo() {
@@ -35,7 +75,7 @@ void CKWItemCommands::CopyDocumentTo(KWItem document) {
     DocumentItem* record = catalog_.GetDocumentRecord(document);
     KWFileDialog dialog = DialogFor(true, STR_COPY_TO_TITLE, catalog_.ParentOf(document), record->path);
     CKWString chosen;
-    if (!host_.ChooseFile(dialog, &chosen)) return;
+    if (!host_.ChooseFile(dialog, &chosen) || RefuseArchiveTarget(chosen)) return;
     CKWString source;
     bool relocated = false;
     if (LocateDocument(document, &source, &relocated)) return;
@@ -57,7 +97,7 @@ void CKWItemCommands::CopyVersionTo(KWItem version) {
         proposed = record->path;
     KWFileDialog dialog = DialogFor(true, STR_COPY_TO_TITLE, catalog_.ParentOf(document), proposed);
     CKWString chosen;
-    if (!host_.ChooseFile(dialog, &chosen)) return;
+    if (!host_.ChooseFile(dialog, &chosen) || RefuseArchiveTarget(chosen)) return;
     if (ErrCode err = RebuildInto(version, chosen)) host_.Tell(CopyFailureMessage(err));
 }
 

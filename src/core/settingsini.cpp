@@ -23,6 +23,15 @@ std::string Unquote(const std::string& value) {
 bool SameName(const std::string& a, const char* b) { return EqualNoCase(a.c_str(), b); }
 
 bool HasLineBreak(const char* text) { return strchr(text, '\n') || strchr(text, '\r'); }
+
+// The value as written after "name=": quoted when reading would otherwise trim
+// its blanks or take its own quotes away, so that it reads back unchanged.
+std::string Written(const char* value) {
+    size_t n = strlen(value);
+    bool quote = n > 0 && (IsBlankChar(value[0]) || IsBlankChar(value[n - 1]) ||
+                           (n >= 2 && (value[0] == '"' || value[0] == '\'') && value[n - 1] == value[0]));
+    return quote ? std::string("\"") + value + "\"" : std::string(value);
+}
 }
 
 void CKWIniDocument::Parse(const char* text, size_t length) {
@@ -76,7 +85,7 @@ bool CKWIniDocument::Get(const char* section, const char* name, std::string* val
 void CKWIniDocument::Set(const char* section, const char* name, const char* value) {
     // A line break inside a name or value would split the entry into lines of its own.
     if (HasLineBreak(section) || HasLineBreak(name) || HasLineBreak(value)) return;
-    Line entry = {LINE_ENTRY, std::string(name) + "=" + value, name, value};
+    Line entry = {LINE_ENTRY, std::string(name) + "=" + Written(value), name, value};
     long start = FindSection(section);
     if (start < 0) {
         if (!lines_.empty() && !Trim(lines_.back().text.data(), lines_.back().text.data() + lines_.back().text.size()).empty())
@@ -89,7 +98,7 @@ void CKWIniDocument::Set(const char* section, const char* name, const char* valu
     for (size_t i = insertAt; i < lines_.size() && lines_[i].kind != LINE_SECTION; ++i) {
         if (lines_[i].kind != LINE_ENTRY) continue;
         if (SameName(lines_[i].name, name)) {
-            lines_[i].text = lines_[i].name + "=" + value;
+            lines_[i].text = lines_[i].name + "=" + Written(value);
             lines_[i].value = value;
             return;
         }

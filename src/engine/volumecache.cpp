@@ -54,7 +54,12 @@ int32_t CKWVolumeCache::VolumeTest(const char* documentPath, uint32_t driveTypeH
     VolumeEntry* e = Find(root);
     bool isNew = false;
     if (!e) {
-        e = Add(root, driveTypeHint);
+        // The record's drive type was taken from the root of the path. Where
+        // volumes are mounted inside other volumes (POSIX) that root is not
+        // the volume's, and the type is asked of the volume itself.
+        CKWString pathRoot;
+        GetPathRoot(documentPath, &pathRoot);
+        e = Add(root, pathRoot == root ? driveTypeHint : 0);
         if (!e) return VOLUME_NEW;
         isNew = true;
     }

@@ -23,6 +23,7 @@ ErrCode PlatFaultCheck(PlatFaultOp op, const char* path) {
     if (g_fault.op == PLAT_FAULT_NONE || g_fault.op != op) return 0;
     if (!g_fault.pathPart.empty() && (!path || std::string(path).find(g_fault.pathPart) == std::string::npos))
         return 0;
+    if (g_fault.remaining <= 0) return g_fault.code;  // armed for every call
     if (--g_fault.remaining > 0) return 0;
     ErrCode code = g_fault.code;
     g_fault = ArmedFault();

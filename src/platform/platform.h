@@ -73,6 +73,9 @@ ErrCode PlatDeleteFile(const char* path);
 ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists);
 // Moves a file to a new name that must not exist, across volumes if need be.
 ErrCode PlatMoveFile(const char* from, const char* to);
+// The same through the plain move call, which every system has (the Windows
+// 95 family has no MoveFileEx); a file moves across volumes, a folder does not.
+ErrCode PlatMoveFilePlain(const char* from, const char* to);
 // Puts `from` in place of `to` in one atomic step, flushed to disk. Answers
 // ERR_NOT_SAME_DEVICE when the two lie on different volumes.
 ErrCode PlatReplaceAtomic(const char* from, const char* to);
@@ -109,8 +112,12 @@ void PlatGetVersion(int* family, int* major);
 
 // Fault injection for tests: the `nth` call (1 = the next one) of `op` whose
 // path contains `pathPart` (any path when empty; writes have no path) fails
-// with `code` and touches nothing. One fault is armed at a time.
-enum PlatFaultOp { PLAT_FAULT_NONE, PLAT_FAULT_OPEN, PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_DELETE };
+// with `code` and touches nothing; `nth` 0: every such call fails until the
+// fault is disarmed. One fault is armed at a time. PLAT_FAULT_MOVE hits
+// PlatMoveFile and PlatReplaceAtomic, PLAT_FAULT_MOVE_PLAIN PlatMoveFilePlain.
+enum PlatFaultOp {
+    PLAT_FAULT_NONE, PLAT_FAULT_OPEN, PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_DELETE, PLAT_FAULT_MOVE_PLAIN
+};
 void PlatArmFault(PlatFaultOp op, int nth, ErrCode code, const char* pathPart = "");
 void PlatDisarmFault();
 // Called by the implementations; answers the code to fail with, or 0.
@@ -127,9 +134,10 @@ const char PLAT_PATH_SEPARATOR = '/';
 
 // Whether no other program has the file open: 0 when it could be opened for
 // reading and writing with no sharing, else the error (32 while another
-// opener holds it, 5 for a read-only file). On POSIX
-// editors take no locks, so a write lease (refused while anyone else has the
-// file open) decides, with the flock as the fallback.
+// opener holds it, 5 for a read-only file). On POSIX editors take no locks,
+// so a write lease (refused while anyone else has the file open) decides;
+// where no lease can be had (a file of another user, a file system without
+// leases) there is no telling, and the answer is 32, open.
 ErrCode PlatTestExclusive(const char* path);
 // The mount point that holds `path` (POSIX); ERR_NOT_SUPPORTED where volumes
 // are named by the path's own root (Win32).

@@ -67,6 +67,8 @@
     X(71, "Settings for the document \042%1\042") \
     X(72, "An individual revision of a document does not have its own settings. For help, click More Info.") \
     X(73, "Default settings for new documents of type \042%1\042") \
+    X(93, "The item cannot be copied into the archive directory,\nwhere it could take the place of the versions kept there.\n\nPlease choose another folder.") \
+    X(94, "Keepwrite") \
     X(40002, "Changes the page layout for Print Window") \
     X(40004, "Prints the Keepwrite window") \
     X(40005, "Closes the window and quits Keepwrite") \

@@ -132,7 +132,10 @@ int CKWMainWindow::OnIdle() {
     int moreWork = engine->Step() ? 1 : 0;
     if (tree->IsChanged()) {
         // A failed save is not reported; the mark is cleared all the same.
+        // Background work: a missing disk must not bring up the system's box.
+        uint32_t previous = PlatSuppressErrorBoxesFor();
         tree->SaveCatalog();
+        PlatRestoreErrorBoxes(previous);
         tree->ClearChanged();
     }
     RunBusyIndicator(engine->GetJobSteps() >= 2, &moreWork);

@@ -35,7 +35,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     char title[TITLE_ROOM] = "Keepwrite";
     LoadStringA(instance, IDS_WINDOW_TITLE, title, sizeof title);
     if (ActivateRunningInstance(title)) return 0;
-    PlatSuppressErrorBoxes();
+    // The system's boxes about missing disks stay on for what the user asks
+    // for; the background work switches them off around itself.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 

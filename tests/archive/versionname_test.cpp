@@ -101,6 +101,43 @@ TEST(VersionFileNames, OnlyTheLastComponentOfAStoredNameIsUsed) {
     EXPECT_STREQ("", SafeVersionFileName("..", "C:\\docs\\..").Get());
 }
 
+TEST(VersionFileNames, DeviceNamesAndNamesWindowsWouldShortenAreNotUsed) {
+    // The superscript digits in the narrow code page's own bytes.
+    const std::string one = PlatWideToNarrow(u"\u00B9", 1), two = PlatWideToNarrow(u"\u00B2", 1),
+                      three = PlatWideToNarrow(u"\u00B3", 1);
+    struct Case {
+        std::string stored;
+        std::string used;
+    } cases[] = {
+        {"COM" + one + ".txt", "Letter.txt"},
+        {"com" + two, "Letter.txt"},
+        {"LPT" + three + ".doc", "Letter.txt"},
+        {"Lpt" + one + " .doc", "Letter.txt"},
+        {"COM1.txt", "Letter.txt"},
+        {"com0", "Letter.txt"},
+        {"LPT9.x.y", "Letter.txt"},
+        {"con .txt", "Letter.txt"},
+        {"NUL", "Letter.txt"},
+        {"CONOUT$", "Letter.txt"},
+        {"Report.", "Letter.txt"},
+        {"Report ", "Letter.txt"},
+        {"Report.doc.", "Letter.txt"},
+        {"Report.doc ", "Letter.txt"},
+        {"..\\Report .", "Letter.txt"},
+        {"COM10.txt", "COM10.txt"},
+        {"COM" + one + one + ".txt", "COM" + one + one + ".txt"},
+        {"CON" + one + ".txt", "CON" + one + ".txt"},
+        {"Computer.txt", "Computer.txt"},
+        {"My Report .doc", "My Report .doc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.used, std::string(SafeVersionFileName(c.stored.c_str(), "C:\\docs\\Letter.txt").Get()))
+            << c.stored;
+    // When the document's own name will not do either, there is none.
+    EXPECT_STREQ("", SafeVersionFileName(("COM" + two).c_str(), ("C:\\docs\\LPT" + one + ".txt").c_str()).Get());
+    EXPECT_STREQ("", SafeVersionFileName("Report.", "C:\\docs\\Letter.").Get());
+}
+
 TEST(VersionCheckMode, FollowsThePlatformFamily) {
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);

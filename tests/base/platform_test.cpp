@@ -8,6 +8,12 @@
 
 #include "base/paths.h"
 #include "support/fsfixture.h"
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include "support/narrowtext.h"
 
 namespace {
@@ -105,6 +111,33 @@ TEST_F(PlatformFileTest, HeldFileIsNeitherDeletedNorMoved) {
     EXPECT_EQ(ERR_FILE_NOT_FOUND, PlatTestExclusive((dir / "gone.txt").c_str()));
 }
 
+#if !defined(_WIN32)
+// Another user's program holds the document open for writing. That user's
+// file takes no lease from us, so there is no telling: the answer is "open".
+TEST_F(PlatformFileTest, ExclusiveTestOnAFileOfAnotherUserAnswersOpen) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+    ASSERT_EQ(0, chmod(file.c_str(), 0666));
+    ASSERT_EQ(0, chmod(dir.Path().c_str(), 0777));
+    const int holder = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // never outlives a stuck test
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+        ErrCode answer = PlatTestExclusive(file.c_str());
+        _exit(answer == ERR_SHARING_VIOLATION ? 0 : answer == 0 ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    close(holder);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 255) GTEST_SKIP() << "cannot switch to a second user here";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: taken for closed, 2: another error";
+    EXPECT_EQ(0, PlatTestExclusive(file.c_str()));  // our own file, closed
+}
+#endif
+
 TEST_F(PlatformFileTest, ErrorsAreTheSameWin32NumbersEverywhere) {
     ASSERT_EQ(0, PlatCreateDirectory((dir / "sub").c_str()));
     WriteWholeFile(dir / "sub" + S + "inside.txt", "x");
@@ -135,6 +168,11 @@ TEST_F(PlatformFileTest, ErrorsAreTheSameWin32NumbersEverywhere) {
          ERR_FILE_NOT_FOUND},
         {"move onto an existing file",
          [&] { return PlatMoveFile(file.c_str(), (dir / "sub" + S + "inside.txt").c_str()); }, ERR_ALREADY_EXISTS},
+        {"plain move of a missing file", [&] { return PlatMoveFilePlain(missing.c_str(), (dir / "b").c_str()); },
+         ERR_FILE_NOT_FOUND},
+        {"plain move onto an existing file",
+         [&] { return PlatMoveFilePlain(file.c_str(), (dir / "sub" + S + "inside.txt").c_str()); },
+         ERR_ALREADY_EXISTS},
         {"copy onto an existing file", [&] { return PlatCopyFile(file.c_str(), (dir / "sub" + S + "inside.txt").c_str(), true); },
          ERR_FILE_EXISTS},
         {"copy a missing file", [&] { return PlatCopyFile(missing.c_str(), (dir / "c").c_str(), false); },
@@ -194,6 +232,10 @@ TEST_F(PlatformFileTest, CopyAndMoveKeepContentAndTime) {
     EXPECT_FALSE(FileExists(file));
     EXPECT_TRUE(SameBytes(content, ReadWholeFile(moved)));
     EXPECT_EQ(written, GetLastWriteTime(moved));
+    ASSERT_EQ(0, PlatMoveFilePlain(moved.c_str(), file.c_str()));
+    EXPECT_FALSE(FileExists(moved));
+    EXPECT_TRUE(SameBytes(content, ReadWholeFile(file)));
+    EXPECT_EQ(written, GetLastWriteTime(file));
 }
 
 TEST_F(PlatformFileTest, FileTimesSetAndReadBack) {
@@ -238,6 +280,25 @@ TEST_F(PlatformTempNameTest, NamesAreUniqueEmptyAndPrefixed) {
         }
     }
     EXPECT_EQ(seen.size(), ListFolder(dir.Path()).size());
+}
+
+// A folder in which nobody may create files, not even root: sysfs.
+std::string UnwritableFolder() {
+    for (const char* candidate : {"/sys", "Z:\\sys"}) {
+        uint32_t attributes = 0;
+        if (PlatGetAttributes(candidate, &attributes) == 0 && (attributes & PLAT_ATTR_DIRECTORY)) return candidate;
+    }
+    return std::string();
+}
+
+TEST(PlatformTempName, AFolderThatCannotBeWrittenGivesNoName) {
+    const std::string folder = UnwritableFolder();
+    if (folder.empty()) GTEST_SKIP() << "no unwritable folder here";
+    std::string name = "untouched";
+    EXPECT_EQ(ERR_ACCESS_DENIED, PlatGetTempFileName(folder.c_str(), "KWT", &name));
+    EXPECT_EQ("untouched", name);
+    EXPECT_NE(0, PlatGetTempFileName((folder + S + "missing").c_str(), "KWT", &name));
+    EXPECT_EQ("untouched", name);
 }
 
 TEST(PlatformText, WideRoundTrip) {
@@ -380,6 +441,11 @@ TEST_F(PlatformFaultTest, ArmedFaultHitsTheNthMatchingCallOnce) {
     EXPECT_EQ(ERR_ACCESS_DENIED, PlatDeleteFile((dir / "a.txt").c_str()));
     PlatArmFault(PLAT_FAULT_MOVE, 1, ERR_WRITE_PROTECT);
     EXPECT_EQ(ERR_WRITE_PROTECT, PlatMoveFile((dir / "a.txt").c_str(), (dir / "c.txt").c_str()));
+    PlatArmFault(PLAT_FAULT_MOVE_PLAIN, 1, ERR_WRITE_PROTECT);
+    EXPECT_EQ(ERR_WRITE_PROTECT, PlatMoveFilePlain((dir / "a.txt").c_str(), (dir / "c.txt").c_str()));
+    PlatArmFault(PLAT_FAULT_MOVE, 0, ERR_CALL_NOT_IMPLEMENTED);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ERR_CALL_NOT_IMPLEMENTED, PlatMoveFile((dir / "a.txt").c_str(), (dir / "c.txt").c_str())) << i;
     PlatArmFault(PLAT_FAULT_WRITE, 1, ERR_DISK_FULL);
     PlatDisarmFault();
     EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), ListFolder(dir.Path()));

@@ -103,6 +103,23 @@ INSTANTIATE_TEST_SUITE_P(Routes, ReplaceFileTest, testing::ValuesIn(kCases),
                              return name;
                          });
 
+// The Windows 95 family: neither the atomic replace nor any other call built
+// on MoveFileEx works, every time.
+TEST_F(ReplaceFileTest, WithoutMoveFileExThePlainMoveServes) {
+    for (bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "over an old file" : "no old file");
+        if (targetExists) WriteWholeFile(target, oldContent);
+        WriteWholeFile(source, newContent);
+        PlatArmFault(PLAT_FAULT_MOVE, 0, ERR_CALL_NOT_IMPLEMENTED);
+        EXPECT_EQ(0, ReplaceFile(target.c_str(), source.c_str()));
+        PlatDisarmFault();
+        EXPECT_TRUE(SameBytes(newContent, ReadWholeFile(target)));
+        EXPECT_EQ((Names{kTarget, "incoming"}), ListFolder(dir.Path()));
+        EXPECT_EQ(Names{}, ListFolder(incoming));
+        PlatDeleteFile(target.c_str());
+    }
+}
+
 class ReplaceFileFailureTest : public FsTest {};
 
 TEST_F(ReplaceFileFailureTest, MissingSourceOrFolderChangesNothing) {

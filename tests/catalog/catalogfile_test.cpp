@@ -9,6 +9,7 @@
 #include "catalog/catalogfile.h"
 #include "catalog/catalogtext.h"
 #include "catalogfixture.h"
+#include "support/narrowtext.h"
 
 namespace {
 // Little-endian bytes, for spelling out expected files.
@@ -185,6 +186,108 @@ TEST_F(CatalogFileTest, RoundTripGivesTheSameTreeAndTheSameBytes) {
     EXPECT_EQ(ReadWholeFile(CatalogPath()), first);
 }
 
+namespace {
+// The strings of a catalog of one category, one document and one version.
+struct CatalogStrings {
+    std::string extension = ".doc", program = "", categoryText = "Word Document";
+    std::string path = "/docs/Plan.doc", archiveName = "Plan.kwd", documentText = "Plan.doc";
+    std::string versionName = "Plan.doc";
+};
+
+std::string CatalogOf(const CatalogStrings& c) {
+    Bytes category, document, version;
+    category.U32(1).Str(c.extension).Str(c.program).Settings(0, 50).Str(c.categoryText).U16(1);
+    document.U32(2).Str(c.path).Str(c.archiveName).Settings(0, 50).Str(c.documentText).U16(1).U16(0).U32(3)
+        .U16(uint16_t(c.documentText.size())).U16(0).U32(0x11223344).U32(0x01D00000);
+    version.U32(3).Str(c.versionName).U32(0x55667788).U32(0x01D00000);
+    Bytes file;
+    file.Raw(Header(1)).Record(category).U32(1).Record(document).U32(1).Record(version).U32(0);
+    return file.s;
+}
+
+// `bytes` long, in whole characters, the last one a character of several
+// bytes where the platform's narrow text has one.
+std::string TextOfLength(size_t bytes, char fill) {
+    std::string wide = NarrowIsUtf8() ? PlatWideToNarrow(u"\u20AC", 1) : std::string();
+    if (wide.size() > bytes) wide.clear();
+    return std::string(bytes - wide.size(), fill) + wide;
+}
+}
+
+// The longest strings the writer writes: they read, and write back byte for byte.
+TEST_F(CatalogFileTest, StringsAtTheLimitsReadAndWriteBackUnchanged) {
+    CatalogStrings c;
+    c.program = TextOfLength(259, 'p');
+    c.categoryText = TextOfLength(259, 'c');
+    c.path = "/" + TextOfLength(258, 'd');
+    c.archiveName = TextOfLength(259, 'a');
+    c.documentText = TextOfLength(259, 't');
+    c.versionName = TextOfLength(335, 'v');
+    const std::string bytes = CatalogOf(c);
+    Reread again;
+    MemoryStream in(bytes);
+    ASSERT_EQ(ReadCatalog(&again.catalog, &in), 0);
+    MemoryStream out;
+    ASSERT_EQ(WriteCatalog(&again.catalog, &out), 0);
+    EXPECT_TRUE(SameBytes(bytes, out.Bytes()));
+}
+
+// A string the writer could not write back whole is damage, not a catalog.
+TEST_F(CatalogFileTest, StringsBeyondTheLimitsAreDamage) {
+    const std::string over = TextOfLength(260, 'x'), name = TextOfLength(336, 'v');
+    const std::string nul("a\0b", 3);
+    struct Case { const char* what; std::function<void(CatalogStrings*)> change; } cases[] = {
+        {"extension", [&](CatalogStrings* c) { c->extension = over; }},
+        {"program", [&](CatalogStrings* c) { c->program = over; }},
+        {"category text", [&](CatalogStrings* c) { c->categoryText = over; }},
+        {"path", [&](CatalogStrings* c) { c->path = "/" + over.substr(1); }},
+        {"archive name", [&](CatalogStrings* c) { c->archiveName = over; }},
+        {"document text", [&](CatalogStrings* c) { c->documentText = over; }},
+        {"version name", [&](CatalogStrings* c) { c->versionName = name; }},
+        {"a NUL inside a text", [&](CatalogStrings* c) { c->documentText = nul; }},
+        {"a NUL inside a version name", [&](CatalogStrings* c) { c->versionName = nul; }},
+    };
+    for (const Case& k : cases) {
+        CatalogStrings c;
+        k.change(&c);
+        Reread again;
+        MemoryStream in(CatalogOf(c));
+        EXPECT_EQ(ReadCatalog(&again.catalog, &in), ERR_INVALID_DATA) << k.what;
+    }
+}
+
+// A tree text too long for the format is written cut at a whole character.
+TEST_F(CatalogFileTest, OverlongTreeTextsAreCutAtWholeCharacters) {
+    std::vector<NarrowChar> samples = NarrowSamples();
+    std::string unit = samples.empty() ? std::string("x") : samples.back().bytes;
+    for (const NarrowChar& n : samples)
+        if (n.bytes.size() > unit.size()) unit = n.bytes;
+    std::string longText;
+    while (longText.size() < 400) longText += unit;
+    KWItem doc = Add(Doc("Plan.doc"));
+    AddVersionAt(doc, TimeAt(1), longText.c_str());
+    ASSERT_EQ(catalog.SetText(doc, longText.c_str()), 0);
+    ASSERT_EQ(catalog.SetText(catalog.ParentOf(doc), longText.c_str()), 0);
+    const std::string bytes = Written();
+    Reread again;
+    MemoryStream in(bytes);
+    ASSERT_EQ(ReadCatalog(&again.catalog, &in), 0);
+    KWItem category = again.catalog.FirstCategory();
+    KWItem document = again.catalog.FirstDocument(category);
+    const size_t whole = 259 / unit.size() * unit.size(), wholeName = 335 / unit.size() * unit.size();
+    char text[400];
+    ASSERT_EQ(again.catalog.GetText(category, text, sizeof text), 0);
+    EXPECT_EQ(longText.substr(0, whole), text);
+    ASSERT_EQ(again.catalog.GetText(document, text, sizeof text), 0);
+    EXPECT_EQ(longText.substr(0, whole), text);
+    EXPECT_EQ(again.catalog.GetVersionRecord(again.catalog.FirstVersion(document))->nameLength,
+              static_cast<int16_t>(wholeName));
+    // And what was cut once writes back unchanged.
+    MemoryStream out;
+    ASSERT_EQ(WriteCatalog(&again.catalog, &out), 0);
+    EXPECT_TRUE(SameBytes(bytes, out.Bytes()));
+}
+
 TEST_F(CatalogFileTest, LongerRecordsAreSkippedToTheirEnd) {
     Populate();
     std::string bytes = Written();
@@ -291,6 +394,23 @@ TEST_F(CatalogFileTest, UnreadableFileIsNeverWrittenOver) {
         EXPECT_EQ(SaveCatalogFile(&again.catalog), KW_FAILED);
         EXPECT_EQ(ReadWholeFile(CatalogPath()), damaged);
     }
+}
+
+// A folder in which nobody may create files, not even root: the save must
+// say it failed instead of reporting a catalog it never wrote.
+TEST_F(CatalogFileTest, SaveIntoAFolderThatCannotBeWrittenFails) {
+    std::string folder;
+    for (const char* candidate : {"/sys", "Z:\\sys"}) {
+        uint32_t attributes = 0;
+        if (PlatGetAttributes(candidate, &attributes) == 0 && (attributes & PLAT_ATTR_DIRECTORY)) folder = candidate;
+    }
+    if (folder.empty()) GTEST_SKIP() << "no unwritable folder here";
+    CKWArchiveDirectory unwritable;
+    unwritable.SetPath(folder.c_str());
+    EXPECT_FALSE(unwritable.IsWritable());
+    catalog.SetArchiveDirectory(&unwritable);
+    EXPECT_EQ(SaveCatalogFile(&catalog), KW_FAILED);
+    catalog.SetArchiveDirectory(&archive);
 }
 
 TEST_F(CatalogFileTest, MissingFileOrDirectory) {

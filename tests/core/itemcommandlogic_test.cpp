@@ -20,6 +20,16 @@ const KWMessage WARN_42 = {42, 43, KW_BOX_WARNING};
 const KWMessage WARN_44 = {44, 45, KW_BOX_WARNING};
 const KWMessage ERROR_20 = {20, 21, KW_BOX_ERROR};
 const KWMessage ERROR_67 = {67, 68, KW_BOX_ERROR};
+const KWMessage ERROR_93 = {93, 94, KW_BOX_ERROR};
+
+// A folder in which nobody may create files, not even root: sysfs.
+std::string UnwritableFolder() {
+    for (const char* candidate : {"/sys", "Z:\\sys"}) {
+        uint32_t attributes = 0;
+        if (PlatGetAttributes(candidate, &attributes) == 0 && (attributes & PLAT_ATTR_DIRECTORY)) return candidate;
+    }
+    return std::string();
+}
 
 std::string Filter(const char* description, const char* extension) {
     return std::string(description) + '\0' + '*' + extension + '\0' + '\0';
@@ -451,15 +461,81 @@ TEST_F(ItemCommandTest, DeleteCategoryWithDocumentsAsksOnceAndDeletesTheirArchiv
 
 TEST_F(ItemCommandTest, UnwritableArchiveDirectoryStopsDeletionFirst) {
     KWItem document = TrackReport();
-    archives.SetPath((dir / "no such folder").c_str());
-    Select(document);
-    host.answers = {true, true};
-    commands.DeleteSelected();
-    commands.DeleteVersionsOfSelected();
-    EXPECT_EQ(host.told, (std::vector<KWMessage>{WARN_42, WARN_42}));
-    EXPECT_TRUE(host.asked.empty());
-    EXPECT_TRUE(host.deleteVersionsOf.empty());
-    EXPECT_EQ(catalog.CountVersions(document), 3);
+    std::vector<std::string> folders = {dir / "no such folder"};
+    if (!UnwritableFolder().empty()) folders.push_back(UnwritableFolder());
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        archives.SetPath(folder.c_str());
+        Select(document);
+        host.answers = {true, true};
+        host.told.clear();
+        commands.DeleteSelected();
+        commands.DeleteVersionsOfSelected();
+        EXPECT_EQ(host.told, (std::vector<KWMessage>{WARN_42, WARN_42}));
+        EXPECT_TRUE(host.asked.empty());
+        EXPECT_TRUE(host.deleteVersionsOf.empty());
+        EXPECT_EQ(catalog.CountVersions(document), 3);
+    }
+}
+
+TEST_F(ItemCommandTest, CopyToIntoTheArchiveFolderIsRefused) {
+    KWItem document = TrackReport();
+    std::string archive = archivesPath + PLAT_PATH_SEPARATOR + catalog.GetDocumentRecord(document)->archiveName.Get();
+    const std::string before = ReadWholeFile(archive);
+    const std::string S(1, PLAT_PATH_SEPARATOR);
+    std::string caseChanged = archive;
+    for (char& c : caseChanged) c = static_cast<char>(c == 'a' ? 'A' : c);
+    const std::string targets[] = {
+        archive,                                                     // the document's own archive
+        caseChanged,                                                 // the same, written otherwise
+        archivesPath + S + "." + S + PathFileName(archive.c_str()),  // and through "."
+        archivesPath + S + "new.doc",                                // any file beside it
+        archivesPath + S + "sub" + S + "new.doc",                    // and below it
+    };
+    for (const std::string& target : targets) {
+        for (KWItem item : {document, Version(document, 0)}) {
+            SCOPED_TRACE(target + (item == document ? ", document" : ", version"));
+            host.told.clear();
+            host.choices = {target};
+            Select(item);
+            commands.CopySelectedTo();
+            EXPECT_EQ(host.told, std::vector<KWMessage>{ERROR_93});
+            EXPECT_TRUE(SameBytes(before, ReadWholeFile(archive)));
+            EXPECT_EQ(ListFolder(archivesPath), std::vector<std::string>{PathFileName(archive.c_str())});
+        }
+    }
+    // A folder whose name only begins like the archive folder's is another folder.
+    std::string beside = archivesPath + "2";
+    ASSERT_EQ(PlatCreateDirectory(beside.c_str()), 0);
+    host.told.clear();
+    host.choices = {beside + S + "copy.doc"};
+    Select(Version(document, 2));
+    commands.CopySelectedTo();
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(ReadWholeFile(beside + S + "copy.doc"), "final text");
+}
+
+TEST(ItemCommandPaths, LiesWithinFolderByWholeComponents) {
+    const std::string S(1, PLAT_PATH_SEPARATOR);
+#if defined(_WIN32)
+    const std::string root = "C:\\";
+#else
+    const std::string root = "/";
+#endif
+    const std::string a = root + "kw" + S + "Archive";
+    struct Case { std::string path, folder; bool within; } cases[] = {
+        {a + S + "Plan.kwd", a, true},
+        {a + S + "Plan.kwd", a + S, true},
+        {a, a, true},
+        {a + S, a, true},
+        {a + S + "x" + S + "y" + S + "z.doc", a, true},
+        {a + S + ".." + S + "Plan.kwd", a, false},
+        {a + "2" + S + "Plan.kwd", a, false},
+        {root + "kw" + S + "Arch", a, false},
+        {root + "kw" + S + "Plan.kwd", a, false},
+        {root + "Plan.kwd", root, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.within, LiesWithinFolder(c.path.c_str(), c.folder.c_str())) << c.path;
 }
 
 TEST_F(ItemCommandTest, DeleteVersionsRunsTheDialogForTheDocument) {

@@ -75,6 +75,27 @@ TEST(IniDocument, GarbageNeverMatchesAndSurvivesRewriting) {
     EXPECT_EQ("C:\\Arc", ValueOf(Parsed(document.Text()), "Settings", "ArchivePath"));
 }
 
+TEST(IniDocument, EveryValueReadsBackAsItWasSet) {
+    const char* const values[] = {
+        "/srv/kw ", " /srv/kw", "  ", "\t", "\"C:\\Quoted\"", "'single'", "\"", "\"a", "a\"", "\"'", "'\"",
+        "\" padded \"", "C:\\My Arc", "", "60 600", "a=b", ";not a comment", "[not a section]",
+    };
+    for (const char* value : values) {
+        CKWIniDocument document = Parsed("[Settings]\r\nArchivePath=old\r\n");
+        document.Set("Settings", "ArchivePath", value);
+        document.Set("Settings", "Added", value);
+        const CKWIniDocument reread = Parsed(document.Text());
+        EXPECT_EQ(value, ValueOf(reread, "Settings", "ArchivePath")) << "[" << value << "]";
+        EXPECT_EQ(value, ValueOf(reread, "Settings", "Added")) << "[" << value << "]";
+        EXPECT_EQ(value, ValueOf(document, "Settings", "ArchivePath")) << "[" << value << "]";
+    }
+    // Values that need no quotes are written bare, as before.
+    CKWIniDocument plain;
+    plain.Set("Settings", "ArchivePath", "C:\\My Arc");
+    plain.Set("Settings", "Padded", "/srv/kw ");
+    EXPECT_EQ("[Settings]\r\nArchivePath=C:\\My Arc\r\nPadded=\"/srv/kw \"\r\n", plain.Text());
+}
+
 class IniFileTest : public FsTest {};
 
 TEST_F(IniFileTest, WriteAndReadBack) {

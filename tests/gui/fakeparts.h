@@ -25,7 +25,12 @@ public:
     bool warnings = false;
     bool IsChanged() const override { return changed; }
     void ClearChanged() override { changed = false; }
-    ErrCode SaveCatalog() override { ++calls["SaveCatalog"]; return 0; }
+    ErrCode SaveCatalog() override {
+        ++calls["SaveCatalog"];
+        errorModeAtSave = SetErrorMode(0);
+        SetErrorMode(errorModeAtSave);
+        return 0;
+    }
     void OpenSelected() override { ++calls["OpenSelected"]; }
     void PrintSelected() override { ++calls["PrintSelected"]; }
     void OpenContainingFolder() override { ++calls["OpenContainingFolder"]; }
@@ -43,6 +48,7 @@ public:
 
     bool changed = false;
     std::map<std::string, int> calls;
+    UINT errorModeAtSave = 0;
 
 private:
     bool withWindow_;

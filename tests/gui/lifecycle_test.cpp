@@ -121,6 +121,23 @@ TEST_F(MainWindowTest, IdleStepSavesAChangedCatalogAndReportsMoreWork) {
     EXPECT_FALSE(catalog->changed);
 }
 
+// The idle step's catalog save is background work: no box about a missing
+// disk while it runs, and the mode the process had before afterwards.
+TEST_F(MainWindowTest, IdleSaveRunsWithoutMissingDiskBoxesAndRestoresTheMode) {
+    const UINT original = SetErrorMode(0);
+    for (UINT before : {0u, static_cast<UINT>(SEM_NOGPFAULTERRORBOX)}) {
+        SCOPED_TRACE(before);
+        SetErrorMode(before);
+        catalog->changed = true;
+        app->OnIdle();
+        EXPECT_EQ(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX,
+                  catalog->errorModeAtSave & (SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX));
+        UINT after = SetErrorMode(0);
+        EXPECT_EQ(before, after);
+    }
+    SetErrorMode(original);
+}
+
 TEST_F(MainWindowTest, BusyIndicatorRunsFromTheSecondJobStepUntilItsCycleEnds) {
     engine->jobSteps = 1;
     EXPECT_EQ(0, app->OnIdle());

@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/sysmacros.h>
+#endif
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -92,8 +96,8 @@ ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists) {
     return CopyContent(from, to, failIfExists);
 }
 
-ErrCode PlatMoveFile(const char* from, const char* to) {
-    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+namespace {
+ErrCode MoveWithoutReplacing(const char* from, const char* to) {
     struct stat st;
     if (lstat(from, &st) != 0) return ErrnoToWin32ForPath(errno, from);
     if (lstat(to, &st) == 0) return ERR_ALREADY_EXISTS;
@@ -112,6 +116,18 @@ ErrCode PlatMoveFile(const char* from, const char* to) {
         return err;
     }
     return 0;
+}
+}
+
+ErrCode PlatMoveFile(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
+    return MoveWithoutReplacing(from, to);
+}
+
+// POSIX has one move: rename, or copy and delete across volumes.
+ErrCode PlatMoveFilePlain(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE_PLAIN, from)) return fault;
+    return MoveWithoutReplacing(from, to);
 }
 
 ErrCode PlatReplaceAtomic(const char* from, const char* to) {
@@ -179,6 +195,29 @@ ErrCode PlatGetModulePath(std::string* out) {
     return 0;
 }
 
+namespace {
+// Whether the block device that holds `root` says it is removable (a USB
+// stick, a card); a partition asks the disk it belongs to.
+bool OnRemovableDevice(const char* root) {
+#if defined(__linux__)
+    struct stat st;
+    if (stat(root, &st) != 0) return false;
+    char base[64];
+    snprintf(base, sizeof base, "/sys/dev/block/%u:%u", major(st.st_dev), minor(st.st_dev));
+    for (const char* file : {"/removable", "/../removable"}) {
+        FILE* f = fopen((std::string(base) + file).c_str(), "re");
+        if (!f) continue;
+        int c = fgetc(f);
+        fclose(f);
+        return c == '1';
+    }
+#else
+    (void)root;
+#endif
+    return false;
+}
+}
+
 int PlatGetDriveType(const char* root) {
     struct statfs sf;
     if (!root || statfs(root, &sf) != 0) return PLAT_DRIVE_NO_ROOT_DIR;
@@ -196,7 +235,7 @@ int PlatGetDriveType(const char* root) {
     case 0x858458F6:  // ramfs
         return PLAT_DRIVE_RAMDISK;
     default:
-        return PLAT_DRIVE_FIXED;
+        return OnRemovableDevice(root) ? PLAT_DRIVE_REMOVABLE : PLAT_DRIVE_FIXED;
     }
 }
 

@@ -19,11 +19,13 @@ ErrCode PlatTestExclusive(const char* path) {
         err = errno == EWOULDBLOCK ? ERR_SHARING_VIOLATION : ErrnoToWin32(errno);
     } else if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
         fcntl(fd, F_SETLEASE, F_UNLCK);
-    } else if (errno == EAGAIN || errno == EBUSY) {
-        err = ERR_SHARING_VIOLATION;  // someone else has it open
+    } else {
+        // Someone else has it open (EAGAIN, EBUSY), or there is no telling: a
+        // file we do not own, a file system without leases. Editors take no
+        // locks, so the flock proves nothing, and a file that may still be
+        // open counts as open.
+        err = ERR_SHARING_VIOLATION;
     }
-    // Other lease refusals (a file system without leases, a file we do not own)
-    // leave the flock's answer.
     close(fd);
     return err;
 }

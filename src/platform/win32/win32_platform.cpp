@@ -110,6 +110,11 @@ ErrCode PlatMoveFile(const char* from, const char* to) {
     return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) ? 0 : Last();
 }
 
+ErrCode PlatMoveFilePlain(const char* from, const char* to) {
+    if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE_PLAIN, from)) return fault;
+    return MoveFileA(from, to) ? 0 : Last();
+}
+
 ErrCode PlatReplaceAtomic(const char* from, const char* to) {
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
     HANDLE h = CreateFileA(from, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -148,7 +153,13 @@ ErrCode PlatGetTempFileName(const char* dir, const char* prefix, std::string* ou
     for (int i = 0; i < 3 && *end; ++i) end = CharNextA(end);
     memcpy(pre, start, static_cast<size_t>(end - start) < sizeof pre ? end - start : sizeof pre - 1);
     char buf[MAX_PATH];
+    SetLastError(0);
     if (!GetTempFileNameA(dir, pre, 0, buf)) return Last();
+    // Wine answers a number even when it could not create the file (a folder
+    // that cannot be written): only a file that is there counts.
+    DWORD refused = GetLastError();
+    if (GetFileAttributesA(buf) == INVALID_FILE_ATTRIBUTES)
+        return refused != 0 && refused != ERROR_FILE_EXISTS ? static_cast<ErrCode>(refused) : ERR_ACCESS_DENIED;
     *out = buf;
     return 0;
 }
