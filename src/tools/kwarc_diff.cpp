@@ -189,6 +189,7 @@ int CmdDiff(int argc, char** argv) {
     if (err) return Fail(archive, err);
     if (!IsText(a) || !IsText(b)) return WholeComparison(i, j, sizeI, sizeJ, a == b);
     PlatSetBinaryStdout();
-    WriteUnifiedDiff(a, b, Label(versions, i), Label(versions, j), context, stdout);
+    WriteUnifiedDiff(a, b, Label(versions, i), Label(versions, j), context,
+                     [](const char* data, size_t size) { fwrite(data, 1, size, stdout); });
     return fflush(stdout) == 0 ? 0 : FailText("stdout", "cannot be written");
 }
