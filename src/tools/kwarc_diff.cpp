@@ -158,6 +158,7 @@ int CmdDiff(int argc, char** argv) {
     ReadKeptVersions(archive, &versions);
     if (!versions.whole) return FailText(archive, versions.problem);
     size_t kept = versions.kept.size();
+    if (kept == 0) return FailText(archive, "keeps no version");
     size_t i = kept >= 2 ? kept - 2 : 0, j = kept - 1;
     for (int k = 1; k < count; ++k) {
         size_t* index = k == 1 ? &i : &j;
