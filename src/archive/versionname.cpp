@@ -69,6 +69,7 @@ bool IsBareShare(const char* name) {
 // Whether a file at `path` is the copy of the version by the check mode.
 bool CountsAsCopy(const char* path, int mode, FileTime versionTime) {
     if (mode == VERSION_CHECK_NONE) return true;
+    if (mode == VERSION_CHECK_FREE) return false;
     PlatFile file;
     if (PlatOpenFile(path, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &file) != 0)
         return mode == VERSION_CHECK_TIME;

@@ -12,6 +12,7 @@ enum : int {
     VERSION_CHECK_NONE = 0,        // the file there counts as the copy
     VERSION_CHECK_TIME = 1,        // its last-write time must match; unreadable times match
     VERSION_CHECK_TIME_STRICT = 2, // as 1, but unreadable times do not match
+    VERSION_CHECK_FREE = 3,        // every file there is passed over: only a free name will do
 };
 
 const uint32_t VERSION_SHORT_NAME_LIMIT = 8;

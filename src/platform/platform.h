@@ -103,9 +103,14 @@ std::u16string PlatNarrowToWide(const char* text);
 std::string PlatWideToNarrow(const char16_t* text, size_t length);
 const char* PlatCharNext(const char* p);
 const char* PlatCharPrev(const char* start, const char* p);
+// Whether the bytes are text in the narrow encoding: valid UTF-8 on POSIX; on
+// Win32 valid in the ANSI code page (any byte, unless it is multi-byte).
+bool PlatIsNarrowText(const char* text, size_t length);
 
 // Process
 void PlatSuppressErrorBoxes();
+// Standard output goes out byte for byte, with no end-of-line translation.
+void PlatSetBinaryStdout();
 std::string PlatErrorText(ErrCode code);
 // 0 = Win32s, 1 = Windows 95 family, 2 = Windows NT family; POSIX reports 2.
 void PlatGetVersion(int* family, int* major);

@@ -4,31 +4,59 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kwarc_help.h"
+
 namespace {
 struct CommandEntry {
     const char* name;
     KWCommand run;
-    const char* usage;
 };
 
 const CommandEntry kCommands[] = {
-    {"store", CmdStore, "store ARCHIVE_DIR DOCUMENT [ARCHIVE_NAME]"},
-    {"list", CmdList, "list ARCHIVE"},
-    {"extract", CmdExtract, "extract ARCHIVE INDEX OUTPUT"},
-    {"info", CmdInfo, "info ARCHIVE"},
-    {"verify", CmdVerify, "verify ARCHIVE"},
-    {"delete", CmdDelete, "delete ARCHIVE INDEX"},
-    {"track", CmdTrack, "track ARCHIVE_DIR PATH..."},
-    {"scan", CmdScan, "scan ARCHIVE_DIR [--watch]"},
-    {"catalog", CmdCatalog, "catalog ARCHIVE_DIR"},
-    {"untrack", CmdUntrack, "untrack ARCHIVE_DIR PATH --yes"},
+    {"store", CmdStore},     {"list", CmdList},       {"extract", CmdExtract}, {"export", CmdExport},
+    {"diff", CmdDiff},       {"info", CmdInfo},       {"verify", CmdVerify},   {"delete", CmdDelete},
+    {"track", CmdTrack},     {"scan", CmdScan},       {"catalog", CmdCatalog}, {"untrack", CmdUntrack},
 };
+
+// The command being run, for its usage line.
+const KWCommandHelp* g_running = nullptr;
+
+bool IsHelpOption(const char* text) { return strcmp(text, "--help") == 0 || strcmp(text, "-h") == 0; }
+
+int UnknownCommand(const char* name) {
+    fprintf(stderr, "kwarc: unknown %s \"%s\"\n", name[0] == '-' ? "option" : "command", name);
+    PrintProgramUsage(stderr);
+    return 2;
+}
+
+// kwarc help [COMMAND]
+int Help(int argc, char** argv) {
+    if (argc == 0) {
+        PrintProgramHelp(stdout);
+        return 0;
+    }
+    if (argc > 1) {
+        fprintf(stderr, "usage: kwarc help [COMMAND]\n");
+        return 2;
+    }
+    const KWCommandHelp* help = FindCommandHelp(argv[0]);
+    if (!help) return UnknownCommand(argv[0]);
+    PrintCommandHelp(*help, stdout);
+    return 0;
+}
 }
 
 int Usage() {
-    fprintf(stderr, "usage:\n");
-    for (const CommandEntry& c : kCommands) fprintf(stderr, "  kwarc %s\n", c.usage);
+    if (g_running)
+        PrintUsageLine(*g_running, stderr);
+    else
+        PrintProgramUsage(stderr);
     return 2;
+}
+
+int UsageError(const char* argument, const std::string& cause) {
+    fprintf(stderr, "kwarc: %s: %s\n", argument, cause.c_str());
+    return Usage();
 }
 
 int Fail(const char* file, ErrCode error) { return FailText(file, PlatErrorText(error)); }
@@ -75,8 +103,21 @@ std::string IsoTime(FileTime time) {
 int main(int argc, char** argv) {
     PlatSuppressErrorBoxes();
     if (argc < 2) return Usage();
-    for (const CommandEntry& c : kCommands)
-        if (strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
-    fprintf(stderr, "kwarc: unknown command \"%s\"\n", argv[1]);
-    return Usage();
+    const char* name = argv[1];
+    if (strcmp(name, "help") == 0 || IsHelpOption(name)) return Help(argc - 2, argv + 2);
+    if (strcmp(name, "--version") == 0) {
+        if (argc != 2) return Usage();
+        PrintVersion(stdout);
+        return 0;
+    }
+    for (const CommandEntry& c : kCommands) {
+        if (strcmp(name, c.name) != 0) continue;
+        g_running = FindCommandHelp(c.name);
+        if (argc == 3 && IsHelpOption(argv[2])) {
+            PrintCommandHelp(*g_running, stdout);
+            return 0;
+        }
+        return c.run(argc - 2, argv + 2);
+    }
+    return UnknownCommand(name);
 }

@@ -17,11 +17,16 @@ int CmdTrack(int argc, char** argv);
 int CmdScan(int argc, char** argv);
 int CmdCatalog(int argc, char** argv);
 int CmdUntrack(int argc, char** argv);
+int CmdExport(int argc, char** argv);
+int CmdDiff(int argc, char** argv);
 
 // One line on stderr naming the file and the cause; answers the exit code 1.
 int Fail(const char* file, ErrCode error);
 int FailText(const char* file, const std::string& cause);
+// The running command's usage line on stderr; answers the exit code 2.
 int Usage();
+// A wrong argument: one line naming it and the cause, then the usage line; 2.
+int UsageError(const char* argument, const std::string& cause);
 // The full path of a path given on the command line.
 std::string FullPath(const char* path);
 // Whole non-negative number, or -1.

@@ -74,7 +74,7 @@ int CmdList(int argc, char** argv) {
 int CmdExtract(int argc, char** argv) {
     if (argc != 3) return Usage();
     long index = ParseIndex(argv[1]);
-    if (index < 0 || index > INT16_MAX) return FailText(argv[1], "is not a version index");
+    if (index < 0 || index > INT16_MAX) return UsageError(argv[1], "is not a version index");
     if (ClassifyPath(argv[2]) != PATH_MISSING) return Fail(argv[2], ERR_FILE_EXISTS);
     ErrCode err = ExtractArchiveVersion(argv[0], static_cast<int16_t>(index), argv[2]);
     return err ? Fail(argv[0], err) : 0;
@@ -106,7 +106,7 @@ int CmdInfo(int argc, char** argv) {
 int CmdDelete(int argc, char** argv) {
     if (argc != 2) return Usage();
     long index = ParseIndex(argv[1]);
-    if (index < 0 || index > INT16_MAX) return FailText(argv[1], "is not a version index");
+    if (index < 0 || index > INT16_MAX) return UsageError(argv[1], "is not a version index");
     ErrCode err = MarkSegmentDeleted(argv[0], static_cast<int16_t>(index));
     if (err == KW_FAILED) return FailText(argv[0], "the newest version cannot be deleted");
     return err ? Fail(argv[0], StatusToSystemError(err)) : 0;

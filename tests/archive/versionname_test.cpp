@@ -202,6 +202,11 @@ TEST_F(ProposeTest, CheckModesDecideWhetherAFileThereIsTheCopy) {
     ASSERT_EQ(0, Propose(VERSION_CHECK_TIME_STRICT, &path, &exists));
     EXPECT_EQ(first, path);
     EXPECT_EQ(1, exists);
+
+    // Even the copy of this very version is passed over when only a free name will do.
+    ASSERT_EQ(0, Propose(VERSION_CHECK_FREE, &path, &exists));
+    EXPECT_EQ(first.substr(0, first.size() - 4) + " (2).doc", path);
+    EXPECT_EQ(0, exists);
 }
 
 TEST_F(ProposeTest, ADirectoryOfTheNameIsPassedOver) {

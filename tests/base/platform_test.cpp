@@ -333,6 +333,23 @@ TEST(PlatformText, BytesThatAreNotUtf8SurviveOnPosix) {
     }
 }
 
+TEST(PlatformText, NarrowTextIsWhatTheCodePageCanHold) {
+    std::string text = std::string("plain\n\0ascii", 13);
+    for (const NarrowChar& c : NarrowSamples()) {
+        text += c.bytes;
+        // A character cut at the end of the bytes is no text.
+        if (c.bytes.size() > 1) EXPECT_FALSE(PlatIsNarrowText(c.bytes.data(), c.bytes.size() - 1)) << c.name;
+    }
+    EXPECT_TRUE(PlatIsNarrowText(text.data(), text.size()));
+    EXPECT_TRUE(PlatIsNarrowText("", 0));
+    if (PLAT_PATH_SEPARATOR != '/') return;
+    for (const char* bad : {"\xFF", "a\x80z", "\xC3(", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\xF5\x80\x80\x80",
+                            "\xF0\x9D\x84", "ok\xC3\xA9\xFE"}) {
+        std::string bytes = text + bad;
+        EXPECT_FALSE(PlatIsNarrowText(bytes.data(), bytes.size())) << bad;
+    }
+}
+
 TEST(PlatformText, CharNextAndPrevStepByWholeCharacters) {
     std::string text = "a";
     std::vector<size_t> starts = {0};

@@ -3,6 +3,7 @@
 #include "posix_internal.h"
 #include "../errortext.h"
 
+#include <cstring>
 #include <ctime>
 #include <strings.h>
 
@@ -142,6 +143,30 @@ const char* PlatCharNext(const char* p) {
     size_t len = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p), &cp);
     return p + (len ? len : 1);
 }
+
+bool PlatIsNarrowText(const char* text, size_t length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + length;
+    unsigned char tail[4];
+    while (p < end) {
+        char32_t cp;
+        size_t len;
+        if (end - p >= 4) {
+            len = Utf8SequenceLength(p, &cp);
+        } else {
+            // The sequence reader looks up to three bytes ahead.
+            memset(tail, 0xFF, sizeof tail);
+            memcpy(tail, p, static_cast<size_t>(end - p));
+            len = Utf8SequenceLength(tail, &cp);
+            if (len > static_cast<size_t>(end - p)) return false;
+        }
+        if (len == 0) return false;
+        p += len;
+    }
+    return true;
+}
+
+void PlatSetBinaryStdout() {}
 
 const char* PlatCharPrev(const char* start, const char* p) {
     if (p <= start) return start;

@@ -1,6 +1,11 @@
 // The platform layer over the Win32 API, narrow (ANSI) variants throughout.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include "../errortext.h"
 #include "../platform.h"
 
@@ -252,6 +257,33 @@ std::string PlatWideToNarrow(const char16_t* text, size_t length) {
 
 const char* PlatCharNext(const char* p) { return CharNextA(p); }
 const char* PlatCharPrev(const char* start, const char* p) { return CharPrevA(start, p); }
+
+bool PlatIsNarrowText(const char* text, size_t length) {
+    CPINFO info;
+    if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize <= 1 || length == 0) return true;
+    // Whole calls of at most 1 MiB, each ending on a character boundary.
+    const size_t kPiece = 1 << 20;
+    size_t done = 0;
+    while (done < length) {
+        size_t piece = length - done;
+        if (piece > kPiece) {
+            piece = kPiece;
+            // Lead bytes can also be trail bytes: count the lead run before the cut.
+            size_t run = 0;
+            while (run < piece && IsDBCSLeadByte(static_cast<BYTE>(text[done + piece - 1 - run]))) ++run;
+            if (run % 2) --piece;
+        }
+        if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text + done, static_cast<int>(piece), nullptr, 0) == 0)
+            return false;
+        done += piece;
+    }
+    return true;
+}
+
+void PlatSetBinaryStdout() {
+    fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
 
 void PlatSuppressErrorBoxes() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
 
