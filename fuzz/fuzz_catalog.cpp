@@ -1,7 +1,10 @@
-// The catalog file reader on any bytes. A catalog that loads must save, and
-// what it saves must load again and save to the same bytes; a catalog that
-// does not load leaves the global default settings as they were.
+// The catalog file reader on any bytes. A catalog that loads must save; what
+// it saves must load into the same tree (texts, states, images, records) and
+// save again to the same bytes. A catalog that does not load leaves the
+// global default settings as they were.
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "base/stream.h"
@@ -10,9 +13,9 @@
 #include "catalog/memorytree.h"
 #include "fuzzsupport.h"
 
-// The reader takes item texts a few bytes longer than the writer will write
-// back; until the two agree, a loaded catalog the writer refuses with 13 is
-// let pass.
+// The reader takes item texts a few bytes longer than the writer takes from
+// the tree; until the two agree, a loaded catalog holding such a text is not
+// held to the round trip.
 #ifndef KW_FUZZ_EXPECT_CATALOG_TEXT_LIMITS
 #define KW_FUZZ_EXPECT_CATALOG_TEXT_LIMITS 0
 #endif
@@ -46,6 +49,59 @@ ErrCode Write(CKWCatalog* catalog, std::string* bytes) {
     return err;
 }
 
+const size_t kWriterTextRoom = 260;         // category and document texts, the NUL included
+const size_t kWriterVersionTextRoom = 336;
+
+std::string Hex(const void* data, size_t size) {
+    std::string out;
+    char byte[4];
+    for (size_t i = 0; i < size; ++i) {
+        snprintf(byte, sizeof byte, "%02x", static_cast<const uint8_t*>(data)[i]);
+        out += byte;
+    }
+    return out;
+}
+
+// Everything of the tree that the file keeps or that is worked out from it,
+// one line per item; `tooLong` is set when a text exceeds what the writer takes.
+std::string Dump(Catalog& c, bool* tooLong) {
+    std::string out;
+    std::function<void(KWItem, int)> walk = [&](KWItem item, int depth) {
+        for (; item; item = c.tree.GetNextSibling(item)) {
+            char text[1024];
+            c.tree.GetText(item, text, sizeof text);
+            int image = 0, selected = 0;
+            c.tree.GetImages(item, &image, &selected);
+            CatalogRecord* record = c.tree.GetRecord(item);
+            char line[256];
+            snprintf(line, sizeof line, "%d expanded %d images %d %d kind %u text ", depth,
+                     c.tree.IsExpanded(item) ? 1 : 0, image, selected, record ? record->kind : 0);
+            out += line;
+            out += text;
+            size_t room = kWriterTextRoom;
+            if (CategoryItem* r = AsCategory(record)) {
+                out += " ext " + std::string(r->extension.Get()) + " program " + r->programPath.Get() + " icon " +
+                       std::to_string(r->documentIcon) + " settings " + Hex(&r->settings, sizeof r->settings);
+            } else if (DocumentItem* r = AsDocument(record)) {
+                out += " path " + std::string(r->path.Get()) + " archive " + r->archiveName.Get() + " settings " +
+                       Hex(&r->settings, sizeof r->settings) + " drive " + std::to_string(r->driveType) + " name " +
+                       std::to_string(r->nameLength) + " duplicate " + std::to_string(r->duplicateNumber) +
+                       " tracking " + std::to_string(r->trackingState) + " saved images " +
+                       std::to_string(r->savedImage) + " " + std::to_string(r->savedSelectedImage) + " last " +
+                       std::to_string(r->lastSaved);
+            } else if (VersionItem* r = AsVersion(record)) {
+                out += " time " + std::to_string(r->time) + " name " + std::to_string(r->nameLength);
+                room = kWriterVersionTextRoom;
+            }
+            out += "\n";
+            if (strlen(text) + 1 > room) *tooLong = true;
+            walk(c.tree.GetChild(item), depth + 1);
+        }
+    };
+    walk(c.tree.GetRoot(), 0);
+    return out;
+}
+
 bool SameSettings(const ItemSettings& a, const ItemSettings& b) { return memcmp(&a, &b, sizeof a) == 0; }
 }
 
@@ -56,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sentinel.reserved = 0x5A;
 
     GlobalDefaultSettings() = sentinel;
-    std::string first;
+    std::string first, tree;
+    bool tooLong = false;
     {
         Catalog loaded;
         ErrCode err = Read(input, &loaded.catalog);
@@ -66,11 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             GlobalDefaultSettings() = StartupDefaultSettings();
             return 0;
         }
-        err = Write(&loaded.catalog, &first);
-        if (err && !KW_FUZZ_EXPECT_CATALOG_TEXT_LIMITS && err == ERR_INVALID_DATA) {
+        tree = Dump(loaded, &tooLong);
+        if (tooLong && !KW_FUZZ_EXPECT_CATALOG_TEXT_LIMITS) {
             GlobalDefaultSettings() = StartupDefaultSettings();
             return 0;
         }
+        err = Write(&loaded.catalog, &first);
         FUZZ_CHECK(err == 0, "a catalog that loads does not save: %ld", static_cast<long>(err));
     }
     ItemSettings defaults = GlobalDefaultSettings();
@@ -80,6 +138,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ErrCode err = Read(first, &again.catalog);
         FUZZ_CHECK(err == 0, "a saved catalog does not load: %ld", static_cast<long>(err));
         FUZZ_CHECK(SameSettings(GlobalDefaultSettings(), defaults), "the default settings changed on the way");
+        bool ignored = false;
+        std::string reloaded = Dump(again, &ignored);
+        if (reloaded != tree) {
+            size_t at = 0;
+            while (at < tree.size() && at < reloaded.size() && tree[at] == reloaded[at]) ++at;
+            size_t line = tree.rfind('\n', at);
+            line = line == std::string::npos ? 0 : line + 1;
+            FUZZ_CHECK(false, "a saved catalog loads into another tree; first difference:\n  loaded:   %s\n  reloaded: %s",
+                       tree.substr(line, tree.find('\n', line) - line).c_str(),
+                       reloaded.substr(line, reloaded.find('\n', line) - line).c_str());
+        }
         std::string second;
         err = Write(&again.catalog, &second);
         FUZZ_CHECK(err == 0, "a reloaded catalog does not save: %ld", static_cast<long>(err));

@@ -174,6 +174,39 @@ void MakeCatalogSeeds() {
     full.catalog.SetTrackingState(notes, TRACKING_UNREACHABLE);
     full.tree.Expand(full.catalog.FirstCategory());
     Seed("catalog", "documents", full.Written());
+
+    // Texts at the longest the writer writes, for the fuzzer to lengthen.
+    Catalog longest;
+    CategoryItem category;
+    category.extension = ".txt";
+    category.programPath = "";
+    category.settings = GlobalDefaultSettings();
+    KWItem categoryItem;
+    FUZZ_CHECK(longest.catalog.InsertCategory(std::string(79, 'C').c_str(), 0, category, &categoryItem) == 0, "category");
+    DocumentItem document;
+    document.path = (std::string(250, 'p') + ".txt").c_str();
+    document.archiveName = "Longest.kwd";
+    document.settings = GlobalDefaultSettings();
+    KWItem documentItem;
+    FUZZ_CHECK(longest.catalog.InsertDocument(categoryItem, std::string(259, 'D').c_str(), 0, document,
+                                              &documentItem) == 0, "document");
+    VersionItem version;
+    version.time = kTime0;
+    KWItem versionItem;
+    FUZZ_CHECK(longest.catalog.AddVersion(documentItem, std::string(300, 'v').c_str(), version, &versionItem, false) == 0,
+               "version");
+    std::string bytes = longest.Written();
+    Seed("catalog", "longest", bytes);
+
+    // The same with a document text three bytes longer than the writer writes.
+    size_t documentLengthAt = 84 + LoadU32(bytes, 80) + 4;
+    std::string text(259, 'D');
+    size_t textAt = bytes.find(std::string("\x04\x01", 2) + text);
+    FUZZ_CHECK(textAt != std::string::npos, "the longest text");
+    bytes.replace(textAt, 2 + text.size(), std::string("\x07\x01", 2) + text + "DDD");
+    uint32_t documentLength = LoadU32(bytes, documentLengthAt) + 3;
+    memcpy(&bytes[documentLengthAt], &documentLength, 4);
+    Seed("catalog", "too-long", bytes);
 }
 
 // An INI text with a value to set appended: the choice byte, then its length.
