@@ -125,6 +125,27 @@ void MakeArchiveAndPatchSeeds() {
             Seed("patch", name + "-placed", PatchSeed(set.contents[i + 1], patch, 7));
         }
     }
+    // Four older versions, each a hundred copies of the whole next newer one:
+    // 100 bytes of newest content rebuild to 10^10 bytes.
+    std::string chain;
+    std::vector<uint32_t> lengths = {100000000, 1000000, 10000, 100};
+    for (uint32_t length : lengths) {
+        std::string patch;
+        for (int i = 0; i < 100; ++i) patch += Word(uint32_t(PATCH_COPY) << 16) + Word(0) + Word(length);
+        patch += Word(uint32_t(PATCH_END) << 16);
+        SegmentHeader header = {};
+        header.length = static_cast<uint32_t>(SEGMENT_HEADER_SIZE + patch.size());
+        chain += std::string(reinterpret_cast<const char*>(&header), sizeof header) + patch;
+    }
+    SegmentHeader newest = {};
+    newest.length = SEGMENT_HEADER_SIZE + 100;
+    newest.flags = SEGMENT_NEWEST;
+    chain += std::string(reinterpret_cast<const char*>(&newest), sizeof newest) + std::string(100, 'n');
+    std::string compact(16, '\0');
+    compact[1] = 1;  // format tag 256
+    compact[6] = 50;  // at most 50 versions
+    Seed("archive", "explosive", compact + chain);
+
     std::string end = Word(uint32_t(PATCH_END) << 16);
     std::string literal = Word(uint32_t(PATCH_LITERAL) << 16) + Word(3) + "abc";
     std::string copy = Word(uint32_t(PATCH_COPY) << 16) + Word(10) + Word(5);
