@@ -62,33 +62,31 @@ std::string Hex(const void* data, size_t size) {
     return out;
 }
 
-// Everything of the tree that the file keeps or that is worked out from it,
-// one line per item; `tooLong` is set when a text exceeds what the writer takes.
+// Everything of the tree that the file keeps, one line per item; `tooLong` is
+// set when a text exceeds what the writer takes. Icons are left out: a
+// category's document icon comes from whichever document the file lists
+// first, and a file need not list them in the tree's order.
 std::string Dump(Catalog& c, bool* tooLong) {
     std::string out;
     std::function<void(KWItem, int)> walk = [&](KWItem item, int depth) {
         for (; item; item = c.tree.GetNextSibling(item)) {
             char text[1024];
             c.tree.GetText(item, text, sizeof text);
-            int image = 0, selected = 0;
-            c.tree.GetImages(item, &image, &selected);
             CatalogRecord* record = c.tree.GetRecord(item);
             char line[256];
-            snprintf(line, sizeof line, "%d expanded %d images %d %d kind %u text ", depth,
-                     c.tree.IsExpanded(item) ? 1 : 0, image, selected, record ? record->kind : 0);
+            snprintf(line, sizeof line, "%d expanded %d kind %u text ", depth, c.tree.IsExpanded(item) ? 1 : 0,
+                     record ? record->kind : 0);
             out += line;
             out += text;
             size_t room = kWriterTextRoom;
             if (CategoryItem* r = AsCategory(record)) {
-                out += " ext " + std::string(r->extension.Get()) + " program " + r->programPath.Get() + " icon " +
-                       std::to_string(r->documentIcon) + " settings " + Hex(&r->settings, sizeof r->settings);
+                out += " ext " + std::string(r->extension.Get()) + " program " + r->programPath.Get() + " settings " +
+                       Hex(&r->settings, sizeof r->settings);
             } else if (DocumentItem* r = AsDocument(record)) {
                 out += " path " + std::string(r->path.Get()) + " archive " + r->archiveName.Get() + " settings " +
                        Hex(&r->settings, sizeof r->settings) + " drive " + std::to_string(r->driveType) + " name " +
                        std::to_string(r->nameLength) + " duplicate " + std::to_string(r->duplicateNumber) +
-                       " tracking " + std::to_string(r->trackingState) + " saved images " +
-                       std::to_string(r->savedImage) + " " + std::to_string(r->savedSelectedImage) + " last " +
-                       std::to_string(r->lastSaved);
+                       " tracking " + std::to_string(r->trackingState) + " last " + std::to_string(r->lastSaved);
             } else if (VersionItem* r = AsVersion(record)) {
                 out += " time " + std::to_string(r->time) + " name " + std::to_string(r->nameLength);
                 room = kWriterVersionTextRoom;
