@@ -48,6 +48,9 @@ trap 'rm -rf "$run"' EXIT
 TMPDIR="$run" "$build/fuzz/kw_fuzz_seeds" "$run/seeds" >/dev/null \
   || { echo "fuzz: FAILED: the seed maker"; exit 1; }
 
+dict_of() {
+  case $1 in archive|patch) echo "$top/fuzz/patch.dict" ;; *) echo "$top/fuzz/$1.dict" ;; esac
+}
 max_len() {
   case $1 in archive) echo 16384 ;; ini) echo 4096 ;; *) echo 8192 ;; esac
 }
@@ -61,7 +64,7 @@ for t in "${targets[@]}"; do
     ulimit -f "$file_limit_kb"
     export TMPDIR="$run/$t"
     exec "$build/fuzz/fuzz_$t" "$build/corpus/$t" "$run/seeds/$t" \
-      -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=30 \
+      -max_total_time="$seconds" -max_len="$(max_len "$t")" -dict="$(dict_of "$t")" -timeout=30 \
       -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$t-"
   ) >"$build/logs/$t.log" 2>&1 &
