@@ -110,6 +110,7 @@ void MakeArchiveAndPatchSeeds() {
     for (const Set& set : sets) {
         std::string archive = StoreVersions(set.name, set.contents, set.deleteIndex);
         Seed("archive", set.name, CompactArchive(archive));
+        Seed("store", set.name, CompactArchive(archive));
         // The patch of each older segment rebuilds its version from the next newer one.
         std::vector<std::pair<uint32_t, uint32_t>> segments;
         for (uint64_t at = ARCHIVE_HEADER_SIZE; at + SEGMENT_HEADER_SIZE <= archive.size();) {

@@ -3,7 +3,7 @@
 # portable code only) in build/fuzz and runs one target, or all of them side
 # by side, for SECONDS each:
 #
-#   scripts/fuzz.sh patch|archive|catalog|ini|all SECONDS
+#   scripts/fuzz.sh patch|archive|store|catalog|ini|all SECONDS
 #
 # Each target's corpus grows in build/fuzz/corpus/TARGET from seeds the seed
 # maker writes afresh each run; an input that fails is kept as
@@ -13,9 +13,9 @@
 # without bound fails the run. Ends with one line: passed or FAILED.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-all_targets=(patch archive catalog ini)
+all_targets=(patch archive store catalog ini)
 
-usage() { echo "usage: scripts/fuzz.sh patch|archive|catalog|ini|all SECONDS" >&2; exit 2; }
+usage() { echo "usage: scripts/fuzz.sh patch|archive|store|catalog|ini|all SECONDS" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 case $2 in ''|*[!0-9]*) usage ;; esac
 seconds=$2
@@ -49,10 +49,10 @@ TMPDIR="$run" "$build/fuzz/kw_fuzz_seeds" "$run/seeds" >/dev/null \
   || { echo "fuzz: FAILED: the seed maker"; exit 1; }
 
 dict_of() {
-  case $1 in archive|patch) echo "$top/fuzz/patch.dict" ;; *) echo "$top/fuzz/$1.dict" ;; esac
+  case $1 in archive|store|patch) echo "$top/fuzz/patch.dict" ;; *) echo "$top/fuzz/$1.dict" ;; esac
 }
 max_len() {
-  case $1 in archive) echo 16384 ;; ini) echo 4096 ;; *) echo 8192 ;; esac
+  case $1 in archive|store) echo 16384 ;; ini) echo 4096 ;; *) echo 8192 ;; esac
 }
 file_limit_kb=$((256 * 1024))
 
