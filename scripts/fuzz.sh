@@ -4,6 +4,7 @@
 # by side, for SECONDS each:
 #
 #   scripts/fuzz.sh patch|archive|store|catalog|ini|all SECONDS
+#   scripts/fuzz.sh --available    (exit 0 when clang can build a fuzz target)
 #
 # Each target's corpus grows in build/fuzz/corpus/TARGET from seeds the seed
 # maker writes afresh each run; an input that fails is kept as
@@ -15,6 +16,21 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 all_targets=(patch archive store catalog ini)
 
+# clang with libFuzzer's runtime: a one-line target compiles and links.
+available() {
+  command -v clang++ >/dev/null && command -v clang >/dev/null || return 1
+  local probe
+  probe=$(mktemp -d) || return 1
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/p.cpp"
+  local ok=0
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1 || ok=1
+  rm -rf "$probe"
+  return $ok
+}
+if [ "${1:-}" = --available ]; then
+  if available; then exit 0; else exit 1; fi
+fi
+
 usage() { echo "usage: scripts/fuzz.sh patch|archive|store|catalog|ini|all SECONDS" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 case $2 in ''|*[!0-9]*) usage ;; esac
@@ -24,8 +40,8 @@ if [ "$1" = all ]; then
 else
   case " ${all_targets[*]} " in *" $1 "*) targets=("$1") ;; *) usage ;; esac
 fi
-if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
-  echo "fuzz: FAILED: clang is not installed"
+if ! available; then
+  echo "fuzz: FAILED: clang with libFuzzer is not installed"
   exit 1
 fi
 

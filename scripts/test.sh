@@ -22,11 +22,11 @@ run_suite() {  # name, cmake arguments...
 
 mkdir -p "$build"
 run_suite native -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON || status=1
-if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+if bash "$top/scripts/fuzz.sh" --available; then
   echo "== fuzz"
   bash "$top/scripts/fuzz.sh" all "${KW_FUZZ_SECONDS:-15}" || status=1
 else
-  echo "== fuzz: skipped, clang is not installed"
+  echo "== fuzz: skipped, clang with libFuzzer is not installed"
 fi
 run_suite i686 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686-mingw.cmake" || status=1
 run_suite x86_64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-x86_64-mingw.cmake" || status=1
