@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: native (gcc with AddressSanitizer and UBSan),
-# then the i686 and x86_64 Windows builds under Wine. Ends with CTest's
-# summary; fails when any build or test fails.
+# each fuzz target briefly where clang is installed (KW_FUZZ_SECONDS each,
+# side by side), then the i686 and x86_64 Windows builds under Wine. Ends
+# with CTest's summary; fails when any build, test or fuzz target fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -21,6 +22,12 @@ run_suite() {  # name, cmake arguments...
 
 mkdir -p "$build"
 run_suite native -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON || status=1
+if bash "$top/scripts/fuzz.sh" --available; then
+  echo "== fuzz"
+  bash "$top/scripts/fuzz.sh" all "${KW_FUZZ_SECONDS:-15}" || status=1
+else
+  echo "== fuzz: skipped, clang with libFuzzer is not installed"
+fi
 run_suite i686 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686-mingw.cmake" || status=1
 run_suite x86_64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-x86_64-mingw.cmake" || status=1
 
