@@ -32,6 +32,9 @@ protected:
     // Dispatches this thread's waiting messages as the main loop does.
     void RunLoopMessages();
     bool QuitPosted();
+    // What the screen shows of `window`, as it is, into the folder named by
+    // KW_SCREENSHOTS (nothing when it is not set): something to look at.
+    static void SaveWindowShot(HWND window, const std::string& name);
 
     // Called on each new fake catalog before the window is created.
     std::function<void(FakeCatalog*)> prepareCatalog;
