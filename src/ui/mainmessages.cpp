@@ -77,6 +77,9 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // Timer 1 only wakes the main loop for its idle step.
         break;
     case WM_DESTROY:
+        // Whichever way the window goes, the settings keep where it was.
+        RecordPlacement();
+        placementAtClose = true;
         if (timer) KillTimer(hwnd, IDLE_TIMER);
         timer = 0;
         // Children go with the window; what was made for drawing goes now too.

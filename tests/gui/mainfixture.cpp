@@ -15,8 +15,8 @@ void MainWindowTest::Open(bool withTree) {
     engine = new FakeEngine;
     app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog),
                                 std::unique_ptr<CKWEngineLink>(engine)));
-    app->SetProgramDirectory("C:\\Program Files\\Keepwrite\\");
-    // Settings from an INI file that is not there: each test starts from the defaults.
+    app->SetProgramDirectory(programDirectory.c_str());
+    // Settings from the INI file there.
     app->settings.UseRegistry(PLAT_NO_KEY, "");
     ASSERT_TRUE(app->Create("Keepwrite under test"));
     app->Show(SW_SHOWNORMAL);
