@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "commands.h"
+#include "help.h"
 #include "messages.h"
 #include "resources/resource.h"
 
@@ -51,6 +52,13 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_KEYDOWN:
         if (wParam == VK_F1 && !(lParam & KEY_WAS_DOWN)) ShowHelp(nullptr);
+        break;
+    case KW_WM_KEYF1:
+        // The key-down above has answered F1.
+        return 0;
+    case WM_EXITMENULOOP:
+        // F1 in a menu was answered by the menu's own help request.
+        DropPendingKeyHelp();
         break;
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -296,7 +296,9 @@ void CKWMainWindow::AdjustMenus() {
 }
 
 void CKWMainWindow::FocusTree() {
-    if (TreeWindow()) SetFocus(TreeWindow());
+    // Only while this window is active: focusing would also activate it, over
+    // a help viewer that has just opened.
+    if (TreeWindow() && GetActiveWindow() == hwnd) SetFocus(TreeWindow());
 }
 
 void CKWMainWindow::RecordPlacement() {

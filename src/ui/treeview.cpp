@@ -2,6 +2,7 @@
 
 #include "base/strings.h"
 #include "catalog/catalogfile.h"
+#include "help.h"
 #include "resources/resource.h"
 
 namespace {
@@ -140,6 +141,10 @@ LRESULT CKWTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == VK_DELETE) DeleteSelected();
             if (wParam == VK_F1) PostMessageA(GetParent(hwnd), WM_COMMAND, CMD_HELP_TOPICS, 0);
         }
+        break;
+    case KW_WM_KEYF1:
+        // The key-down has asked the main window for the contents already.
+        if (attached) return 0;
         break;
     case WM_LBUTTONDBLCLK:
         if (!attached) break;

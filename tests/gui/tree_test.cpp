@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/treearchives.h"
+#include "keyinput.h"
 #include "resources/resource.h"
 #include "treeharness.h"
 
@@ -213,6 +214,18 @@ TEST_F(TreeTest, DoubleClickOpensWithoutExpandingAndF1AsksForHelp) {
     PressKey(VK_F1);
     PressKey(VK_F1, true);
     EXPECT_EQ(commands, std::vector<WPARAM>{CMD_HELP_TOPICS});
+}
+
+// F1 typed in the tree asks the main window for the contents once: the
+// platform's own help request for the same key press does not follow it.
+TEST_F(TreeTest, F1FromTheKeyboardAsksForHelpOnce) {
+    SetForegroundWindow(owner);
+    SetFocus(tree->hwnd);
+    ASSERT_EQ(tree->hwnd, GetFocus());
+    ASSERT_TRUE(TypeKey(VK_F1));
+    EXPECT_TRUE(PumpPastKeyRelease(VK_F1));
+    EXPECT_EQ(commands, std::vector<WPARAM>{CMD_HELP_TOPICS});
+    EXPECT_EQ(helpRequests, 0);
 }
 
 TEST_F(TreeTest, CopyToRebuildsTheVersionAtTheChosenPath) {

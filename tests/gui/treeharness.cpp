@@ -95,6 +95,7 @@ LRESULT CALLBACK TreeWindowTest::OwnerProc(HWND window, UINT message, WPARAM wPa
         return 0;
     }
     if (self && message == WM_COMMAND) self->commands.push_back(wParam);
+    if (self && message == WM_HELP) ++self->helpRequests;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -197,6 +198,22 @@ void TreeWindowTest::Pump() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+bool TreeWindowTest::PumpPastKeyRelease(WORD key, DWORD limitMs) {
+    DWORD start = GetTickCount();
+    bool released = false;
+    while (!released && GetTickCount() - start <= limitMs) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_KEYUP && msg.wParam == key) released = true;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (!released) MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    Pump();
+    return released;
 }
 
 std::string TreeWindowTest::Text(KWItem item) {
