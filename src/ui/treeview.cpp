@@ -2,6 +2,7 @@
 
 #include "base/strings.h"
 #include "catalog/catalogfile.h"
+#include "droptarget.h"
 #include "help.h"
 #include "resources/resource.h"
 
@@ -86,6 +87,9 @@ bool CKWTreeView::Create(HWND parent, const RECT& area, int childId, DWORD extra
         attached = true;
         SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(iconList.GetImageList()));
         LoadCatalogFile(&catalog);
+        // Besides the dropped-files message: programs that drag with OLE
+        // drop only where a drop target is registered.
+        if (catalog.IsLoaded()) dropTarget = CKWDropTarget::Register(tree);
     }
     if (!catalog.IsLoaded()) {
         catalog.RemoveAllItems();
@@ -121,7 +125,11 @@ LRESULT CKWTreeView::PassOn(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+IDropTarget* CKWTreeView::DropTarget() const { return dropTarget; }
+
 void CKWTreeView::OnDestroy() {
+    CKWDropTarget::Revoke(dropTarget);
+    dropTarget = nullptr;
     if (attached) {
         attached = false;
         SaveCatalogFile(&catalog);

@@ -72,6 +72,8 @@ protected:
     std::string InArchives(const std::string& name) const { return Archives() + "\\" + name; }
     // A file in the test folder, its folders made, with `content`.
     std::string MakeFile(const std::string& relative, const std::string& content = "text");
+    // A file list as the shell hands it over (DROPFILES), or null.
+    static HGLOBAL MakeFileList(const std::vector<std::string>& paths);
     // Posts a real WM_DROPFILES with these paths and lets the tree handle it.
     void Drop(const std::vector<std::string>& paths);
     // Handles the messages already waiting.
