@@ -144,7 +144,9 @@ TEST_F(TreeTest, FilesDroppedWithOleAreTakenInLikeDroppedFiles) {
     ASSERT_NE(report, KW_NO_ITEM);
     EXPECT_EQ(tree->Catalog().CountVersions(report), 3);
     const char* pictures = getenv("KW_SCREENSHOTS");
-    if (pictures) EXPECT_TRUE(SaveScreenshot(std::string(pictures) + "\\ole-drop.bmp"));
+    if (pictures) {
+        EXPECT_TRUE(SaveScreenshot(std::string(pictures) + "\\ole-drop.bmp"));
+    }
 }
 
 TEST_F(TreeTest, OleDragsOfferACopyOfFileListsOnly) {
