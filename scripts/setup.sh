@@ -5,7 +5,7 @@ set -euo pipefail
 
 PKGS=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
       mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
-      wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick xdelta3 procps
+      wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils imagemagick xdelta3 procps
       cups cups-bsd cups-client printer-driver-cups-pdf poppler-utils libcups2:i386 fp-utils libdtl-dev)
 
 missing=()

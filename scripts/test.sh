@@ -7,7 +7,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# As many jobs as the cores and the memory can take.
+jobs=$(bash "$top/scripts/jobs.sh")
 build="$top/build"
 status=0
 

@@ -27,4 +27,10 @@ if [ ! -f "$WINEPREFIX/.kw-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+# Wine draws the caption buttons with Marlett. This Wine misses the fonts of
+# its own data folder (fonts-wine), so the prefix gets a copy where it looks.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ] && [ -d "$fonts" ]; then
+  cp /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf.$$" && mv -f "$fonts/marlett.ttf.$$" "$fonts/marlett.ttf"
+fi
 exec "$WINE" "$@"

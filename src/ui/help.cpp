@@ -200,6 +200,12 @@ bool HandleFieldHelpMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     return false;
 }
 
+void DropPendingKeyHelp() {
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, KW_WM_KEYF1, KW_WM_KEYF1, PM_REMOVE)) {
+    }
+}
+
 void CloseHelp() {
     CloseHelpPopup();
     CloseHtmlHelp();

@@ -45,6 +45,14 @@ void RouteRightClick(HWND dialog, HWND under, UINT mouseMessage);
 // answers as handled; false for everything else, set-cursor included.
 bool HandleFieldHelpMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The message the platform posts to the focused window as it takes F1 off
+// the queue; its default processing asks the window's parent for help. The
+// windows that answer F1 themselves, and menus, which answer it with the
+// highlighted item's help, drop it so that one key press asks once.
+const UINT KW_WM_KEYF1 = 0x004D;
+// Drops the requests of that kind still waiting for this thread's windows.
+void DropPendingKeyHelp();
+
 // Closes what the service opened: the HTML Help windows and a pop-up.
 void CloseHelp();
 

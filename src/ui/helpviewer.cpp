@@ -1,6 +1,7 @@
 #include "helpviewer.h"
 
 #include <htmlhelp.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <vector>
@@ -15,6 +16,9 @@ const int HELP_FILE_NAME = 37;
 // A pop-up page is a paragraph or two; anything larger is not one.
 const DWORD MAX_POPUP_PAGE = 64 * 1024;
 
+// The HTML engine's document object, which HTML Help's pages are drawn with.
+const CLSID CLSID_KW_HTML_DOCUMENT = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
+
 typedef HWND(WINAPI* HtmlHelpProc)(HWND, LPCSTR, UINT, DWORD_PTR);
 
 struct ViewerState {
@@ -24,6 +28,8 @@ struct ViewerState {
     HMODULE htmlHelpModule = nullptr;
     HtmlHelpProc htmlHelp = nullptr;
     bool htmlHelpOpened = false;
+    int showsPages = -1;  // -1 not yet probed
+    KWPageOpener pageOpener;
 };
 
 ViewerState& State() {
@@ -47,17 +53,23 @@ bool IsFile(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+CKWString SystemFile(const char* name) {
+    char system[MAX_PATH + 1] = {};
+    UINT n = GetSystemDirectoryA(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return CKWString();
+    CKWString path(system);
+    AppendPathComponent(&path, name);
+    return path;
+}
+
 // HTML Help from the system folder only, so that no copy lying beside the
 // program or in the current folder is loaded in its place.
 HtmlHelpProc HtmlHelp() {
     ViewerState& s = State();
     if (!s.htmlHelpTried) {
         s.htmlHelpTried = true;
-        char system[MAX_PATH + 1] = {};
-        UINT n = GetSystemDirectoryA(system, MAX_PATH);
-        if (n > 0 && n < MAX_PATH) {
-            CKWString path(system);
-            AppendPathComponent(&path, "hhctrl.ocx");
+        CKWString path = SystemFile("hhctrl.ocx");
+        if (!path.IsEmpty()) {
             s.htmlHelpModule = LoadLibraryA(path);
             if (s.htmlHelpModule)
                 s.htmlHelp = reinterpret_cast<HtmlHelpProc>(
@@ -66,6 +78,48 @@ HtmlHelpProc HtmlHelp() {
     }
     return s.htmlHelp;
 }
+
+// The engine is there when its library loads from the system folder and
+// makes a document; a library that is switched off does not load.
+bool ProbeHtmlEngine() {
+    CKWString library = SystemFile("mshtml.dll");
+    HMODULE engine = library.IsEmpty() ? nullptr : LoadLibraryA(library);
+    if (!engine) return false;
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IUnknown* document = nullptr;
+    HRESULT made = CoCreateInstance(CLSID_KW_HTML_DOCUMENT, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                    reinterpret_cast<void**>(&document));
+    if (SUCCEEDED(made) && document) document->Release();
+    if (SUCCEEDED(com)) CoUninitialize();
+    FreeLibrary(engine);
+    return SUCCEEDED(made) && document;
+}
+
+bool OpenWithShell(HWND owner, const char* path) {
+    SHELLEXECUTEINFOA run = {};
+    run.cbSize = sizeof run;
+    // A failure is told by the help's own message, not by the shell's as well.
+    run.fMask = SEE_MASK_FLAG_NO_UI;
+    run.hwnd = owner;
+    run.lpVerb = "open";
+    run.lpFile = path;
+    run.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExA(&run) && reinterpret_cast<INT_PTR>(run.hInstApp) > 32;
+}
+}
+
+bool HtmlHelpShowsPages() {
+    ViewerState& s = State();
+    if (s.showsPages < 0) s.showsPages = ProbeHtmlEngine() ? 1 : 0;
+    return s.showsPages == 1;
+}
+
+void SetHtmlHelpShowsPages(int answer) {
+    State().showsPages = answer < 0 ? -1 : (answer ? 1 : 0);
+}
+
+void SetHelpPageOpener(KWPageOpener opener) {
+    State().pageOpener = std::move(opener);
 }
 
 void SetHelpViewerDirectory(const char* directory) {
@@ -88,7 +142,7 @@ CKWString HelpPagePath(const char* page) {
 
 bool ShowInHtmlHelp(HWND owner, const char* page) {
     CKWString file = CompiledHelpPath();
-    if (!IsFile(file)) return false;
+    if (!IsFile(file) || !HtmlHelpShowsPages()) return false;
     HtmlHelpProc htmlHelp = HtmlHelp();
     if (!htmlHelp) return false;
     HWND shown;
@@ -100,15 +154,18 @@ bool ShowInHtmlHelp(HWND owner, const char* page) {
     } else {
         shown = htmlHelp(owner, file, HH_DISPLAY_TOC, 0);
     }
-    if (shown) State().htmlHelpOpened = true;
-    return shown != nullptr;
+    if (!shown) return false;
+    State().htmlHelpOpened = true;
+    // Opened from a window that takes the focus back, it would land behind it.
+    SetForegroundWindow(shown);
+    return true;
 }
 
 bool ShowInBrowser(HWND owner, const char* page) {
     CKWString path = HelpPagePath(page ? page : HELP_CONTENTS_FILE);
     if (!IsFile(path)) return false;
-    HINSTANCE result = ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    const KWPageOpener& opener = State().pageOpener;
+    return opener ? opener(owner, path) : OpenWithShell(owner, path);
 }
 
 bool ReadPopupText(const char* page, CKWString* text) {

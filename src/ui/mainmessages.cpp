@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "commands.h"
+#include "help.h"
 #include "messages.h"
 #include "resources/resource.h"
 
@@ -52,6 +53,13 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         if (wParam == VK_F1 && !(lParam & KEY_WAS_DOWN)) ShowHelp(nullptr);
         break;
+    case KW_WM_KEYF1:
+        // The key-down above has answered F1.
+        return 0;
+    case WM_EXITMENULOOP:
+        // F1 in a menu was answered by the menu's own help request.
+        DropPendingKeyHelp();
+        break;
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header && header->idFrom == IDC_TREE) OnTreeNotify(header);
@@ -77,6 +85,9 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // Timer 1 only wakes the main loop for its idle step.
         break;
     case WM_DESTROY:
+        // Whichever way the window goes, the settings keep where it was.
+        RecordPlacement();
+        placementAtClose = true;
         if (timer) KillTimer(hwnd, IDLE_TIMER);
         timer = 0;
         // Children go with the window; what was made for drawing goes now too.

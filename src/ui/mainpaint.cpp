@@ -2,6 +2,13 @@
 #include "mainwindow.h"
 
 void CKWMainWindow::PaintBackground(HDC dc) {
+    // The platform erases a resized window before it reports the new size:
+    // the parts that follow the client area are taken from it as it is now.
+    RECT client, statusRect = {};
+    GetClientRect(hwnd, &client);
+    if (statusBar) GetWindowRect(statusBar, &statusRect);
+    KWLayout layout = this->layout;
+    FitLayout(client.right, client.bottom, statusRect.bottom - statusRect.top, newShellLook, &layout);
     RECT band = {0, 0, layout.band.width, layout.bandHeight};
     bool withTree = TreeWindow() != nullptr;
     RECT treeRect = {layout.tree.left, layout.tree.top, layout.tree.left + layout.tree.width,

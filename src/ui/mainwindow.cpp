@@ -108,8 +108,10 @@ bool CKWMainWindow::Create(const char* title) {
 }
 
 void CKWMainWindow::Show(int showCommand) {
+    // Showing records the placement, which clears the mark that was read.
+    bool startMinimized = minimized;
     ShowWindow(hwnd, showCommand);
-    if (minimized && TreeWindow()) ShowWindow(hwnd, SW_MINIMIZE);
+    if (startMinimized && TreeWindow()) ShowWindow(hwnd, SW_MINIMIZE);
     UpdateWindow(hwnd);
 }
 
@@ -223,7 +225,9 @@ void CKWMainWindow::SaveSettings() {
     if (hwnd) RecordPlacement();
     settings.normalRect = {normalRect.left, normalRect.top, normalRect.right, normalRect.bottom};
     settings.minimized = minimized;
-    ::SaveSettings(settings, hwnd != nullptr);
+    // A window closed with its close box is gone by now; the placement it
+    // had when it went is kept all the same.
+    ::SaveSettings(settings, hwnd != nullptr || placementAtClose);
 }
 
 void CKWMainWindow::CreateDrawingResources() {
@@ -295,7 +299,9 @@ void CKWMainWindow::AdjustMenus() {
 }
 
 void CKWMainWindow::FocusTree() {
-    if (TreeWindow()) SetFocus(TreeWindow());
+    // Only while this window is active: focusing would also activate it, over
+    // a help viewer that has just opened.
+    if (TreeWindow() && GetActiveWindow() == hwnd) SetFocus(TreeWindow());
 }
 
 void CKWMainWindow::RecordPlacement() {

@@ -73,6 +73,8 @@ public:
     bool newShellLook = false;
     RECT normalRect = {10, 10, 500, 500};
     bool minimized = false;
+    // The placement was recorded as the window was destroyed.
+    bool placementAtClose = false;
     bool restartRequested = false;
     CKWString pendingArchivePath;
     bool helpOpened = false;

@@ -2,6 +2,8 @@
 
 #include "base/strings.h"
 #include "catalog/catalogfile.h"
+#include "droptarget.h"
+#include "help.h"
 #include "resources/resource.h"
 
 namespace {
@@ -85,6 +87,9 @@ bool CKWTreeView::Create(HWND parent, const RECT& area, int childId, DWORD extra
         attached = true;
         SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(iconList.GetImageList()));
         LoadCatalogFile(&catalog);
+        // Besides the dropped-files message: programs that drag with OLE
+        // drop only where a drop target is registered.
+        if (catalog.IsLoaded()) dropTarget = CKWDropTarget::Register(tree);
     }
     if (!catalog.IsLoaded()) {
         catalog.RemoveAllItems();
@@ -120,7 +125,11 @@ LRESULT CKWTreeView::PassOn(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+IDropTarget* CKWTreeView::DropTarget() const { return dropTarget; }
+
 void CKWTreeView::OnDestroy() {
+    CKWDropTarget::Revoke(dropTarget);
+    dropTarget = nullptr;
     if (attached) {
         attached = false;
         SaveCatalogFile(&catalog);
@@ -140,6 +149,10 @@ LRESULT CKWTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == VK_DELETE) DeleteSelected();
             if (wParam == VK_F1) PostMessageA(GetParent(hwnd), WM_COMMAND, CMD_HELP_TOPICS, 0);
         }
+        break;
+    case KW_WM_KEYF1:
+        // The key-down has asked the main window for the contents already.
+        if (attached) return 0;
         break;
     case WM_LBUTTONDBLCLK:
         if (!attached) break;

@@ -4,6 +4,7 @@
 // commands on its selection.
 #pragma once
 #include <windows.h>
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "window.h"
 
 class CKWArchiveDirectory;
+class CKWDropTarget;
 
 class CKWTreeView : public CKWWindow, public CKWCatalogOwner {
 public:
@@ -35,7 +37,10 @@ public:
     bool Create(HWND parent, const RECT& area, int childId, DWORD extraExStyle = 0, DWORD extraStyle = 0);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Files dropped on the window: tracked, or imported when they are archives.
+    // Both the dropped-files message and the OLE drop target come here.
     void OnDropFiles(HDROP drop);
+    // The window's OLE drop target, or null where it could not be registered.
+    IDropTarget* DropTarget() const;
 
     CKWCatalog& Catalog() { return catalog; }
     CKWItemCommands& Commands() { return commands; }
@@ -78,6 +83,7 @@ private:
     CKWItemCommands commands;
     HINSTANCE instance;
     WNDPROC previousWindowProc = nullptr;
+    CKWDropTarget* dropTarget = nullptr;
     // This object handles the control's messages; cleared first when the
     // window goes, so a window that failed to load never saves.
     bool attached = false;

@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <commctrl.h>
+#include <ole2.h>
 
 #include <string>
 
@@ -39,6 +40,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     // for; the background work switches them off around itself.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    // For the tree window's OLE drop target.
+    HRESULT ole = OleInitialize(nullptr);
 
     KWStart start;
     start.instance = instance;
@@ -58,5 +61,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         DestroyApplication();
     }
     ReleasePageSetup(ProcessPageSetup());
+    if (SUCCEEDED(ole)) OleUninitialize();
     return code;
 }

@@ -6,8 +6,12 @@
 #include "helpdriver.h"
 #include "support/fsfixture.h"
 #include "resources/help_ids.h"
+#include "core/helpmap.h"
 #include "ui/about.h"
 #include "ui/help.h"
+#include "ui/helpviewer.h"
+
+#include <vector>
 
 namespace {
 const char NO_HELP_TEXT[] = "Keepwrite Help could not be opened.";
@@ -64,6 +68,8 @@ protected:
 
     void TearDown() override {
         CloseHelp();
+        SetHelpPageOpener(nullptr);
+        SetHtmlHelpShowsPages(-1);
         if (page) DestroyWindow(page);
         DestroyWindow(owner);
         RemoveDirectoryA(emptyFolder.c_str());
@@ -205,6 +211,8 @@ TEST_F(HelpGui, CompiledHelpShowsContentsAndTopicsInOneViewerThatClosesAtShutDow
     if (GetFileAttributesA((builtFolder + "Keepwrt.chm").c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "built without chmcmd";
     SetHelpDirectory(builtFolder.c_str());
+    // Where the HTML engine draws the pages; Wine's is switched off in the tests.
+    SetHtmlHelpShowsPages(1);
     ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
     EXPECT_TRUE(ShowHelp(owner, nullptr));
     EXPECT_TRUE(ShowHelp(owner, nullptr));
@@ -213,11 +221,69 @@ TEST_F(HelpGui, CompiledHelpShowsContentsAndTopicsInOneViewerThatClosesAtShutDow
     EXPECT_FALSE(noBox.Seen());
     EXPECT_EQ(1, ViewerWindows());
     HWND viewer = FindWindowA(nullptr, "Keepwrite Help");
+    EXPECT_EQ(viewer, GetForegroundWindow()) << "in front of the window it was opened from";
     UpdateWindow(viewer);
     SaveWindowPicture(viewer, "viewer");
 
     CloseHelp();
     EXPECT_TRUE(PumpUntil([] { return ViewerWindows() == 0; }));
+}
+
+// Without an HTML engine HTML Help would open a blank window: the pages of
+// the help folder open in the user's browser instead, and pop-ups stay pop-ups.
+TEST_F(HelpGui, WithoutTheHtmlEngineThePagesOpenInTheBrowser) {
+    SetHelpDirectory(builtFolder.c_str());
+    SetHtmlHelpShowsPages(0);
+    struct Opened { HWND owner; std::string path; };
+    std::vector<Opened> opened;
+    bool browserTakes = true;
+    SetHelpPageOpener([&](HWND by, const char* path) {
+        opened.push_back(Opened{by, path});
+        return browserTakes;
+    });
+    HELPINFO generalSettings = MoreInfoRequest(HELP_GLOBAL_SETTINGS), volumeFull = MoreInfoRequest(HELP_VOLUME_FULL);
+    struct Case { const char* what; const HELPINFO* request; std::string page; } cases[] = {
+        {"Help Topics", nullptr, HELP_CONTENTS_FILE},
+        {"More Info of the Global Settings page", &generalSettings, FindHelpTopic(HELP_GLOBAL_SETTINGS)->file},
+        {"More Info of the Archive Volume Full dialog", &volumeFull, FindHelpTopic(HELP_VOLUME_FULL)->file},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+        EXPECT_TRUE(ShowHelp(owner, c.request)) << c.what;
+        EXPECT_FALSE(noBox.Seen()) << c.what;
+        ASSERT_EQ(1u, opened.size()) << c.what;
+        EXPECT_EQ(builtFolder + "help\\" + c.page, opened[0].path) << c.what;
+        EXPECT_EQ(owner, opened[0].owner) << c.what;
+        EXPECT_EQ(0, ViewerWindows()) << c.what;
+    }
+
+    // A pop-up topic is still a pop-up of its own.
+    opened.clear();
+    EXPECT_TRUE(ShowPopupTopic(owner, MenuHelpContext(40005), POINT{300, 200}));
+    EXPECT_NE(nullptr, HelpPopupWindow());
+    EXPECT_TRUE(opened.empty());
+    CloseHelp();
+
+    // A browser that does not take the page: the help says it could not be opened.
+    browserTakes = false;
+    std::string text;
+    ModalWatch box("Keepwrite", [&](HWND shown) {
+        text = StaticText(shown);
+        PostMessageA(shown, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_FALSE(ShowHelp(owner, nullptr));
+    EXPECT_TRUE(box.Seen());
+    EXPECT_EQ(NO_HELP_TEXT, text);
+}
+
+// The probe finds the engine missing where it is switched off, as the tests switch off Wine's.
+TEST_F(HelpGui, HtmlHelpShowsNoPagesWhereTheHtmlEngineIsSwitchedOff) {
+    char overrides[256] = {};
+    GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
+    if (std::string(overrides).find("mshtml=") == std::string::npos) GTEST_SKIP() << "the HTML engine is not switched off";
+    SetHtmlHelpShowsPages(-1);
+    EXPECT_FALSE(HtmlHelpShowsPages());
 }
 
 TEST_F(HelpGui, F1OnExitInAMenuShowsItsPopUpUntilTheNextClick) {

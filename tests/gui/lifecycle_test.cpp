@@ -1,6 +1,7 @@
 // Closing, logging off, restart requests and the idle step of the main window.
 #include "mainfixture.h"
 #include "resources/resource.h"
+#include "support/fsfixture.h"
 #include "ui/messages.h"
 
 #include <algorithm>
@@ -235,4 +236,64 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         if (c.archiveError) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
     }
     prepareCatalog = nullptr;
+}
+
+namespace {
+enum class CloseRoute { CloseBox, ExitCommand, LogOff };
+}
+
+// Whichever way the window is closed, the next start finds it where it was,
+// minimized if it was closed minimized.
+TEST_F(MainWindowTest, ClosingByAnyRouteKeepsThePlacementForTheNextStart) {
+    struct Case { const char* what; CloseRoute route; bool minimize; } cases[] = {
+        {"close box", CloseRoute::CloseBox, false},
+        {"close box while minimized", CloseRoute::CloseBox, true},
+        {"Exit", CloseRoute::ExitCommand, false},
+        {"log-off", CloseRoute::LogOff, false},
+        {"log-off while minimized", CloseRoute::LogOff, true},
+    };
+    TempFolder programFolder;
+    for (const Case& c : cases) {
+        programDirectory = MakeFreshFolder(programFolder.Path()) + "\\";
+        Close();
+        Open(true);
+        SetWindowPos(app->hwnd, nullptr, 60, 70, 560, 430, SWP_NOZORDER);
+        if (c.minimize) ShowWindow(app->hwnd, SW_MINIMIZE);
+        PumpWaiting();
+        switch (c.route) {
+        case CloseRoute::CloseBox: {
+            BoxAnswerer answer({IDOK}, 3000);
+            SendMessageA(app->hwnd, WM_CLOSE, 0, 0);
+            EXPECT_FALSE(IsWindow(app->hwnd)) << c.what;
+            break;
+        }
+        case CloseRoute::ExitCommand: {
+            BoxAnswerer answer({IDOK});
+            SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(CMD_EXIT, 0), 0);
+            break;
+        }
+        case CloseRoute::LogOff:
+            EXPECT_TRUE(SendMessageA(app->hwnd, WM_QUERYENDSESSION, 0, 0)) << c.what;
+            SendMessageA(app->hwnd, WM_ENDSESSION, TRUE, 0);
+            // The session ends: the process goes without another save.
+            app->settings.iniPath.Clear();
+            break;
+        }
+        Close();
+
+        Open(true);
+        EXPECT_EQ(60, app->normalRect.left) << c.what;
+        EXPECT_EQ(70, app->normalRect.top) << c.what;
+        EXPECT_EQ(620, app->normalRect.right) << c.what;
+        EXPECT_EQ(500, app->normalRect.bottom) << c.what;
+        EXPECT_EQ(c.minimize, app->minimized) << c.what;
+        EXPECT_EQ(c.minimize, IsIconic(app->hwnd) != FALSE) << c.what;
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        GetWindowPlacement(app->hwnd, &placement);
+        EXPECT_EQ(60, placement.rcNormalPosition.left) << c.what;
+        EXPECT_EQ(500, placement.rcNormalPosition.bottom) << c.what;
+    }
+    Close();
+    programDirectory = "C:\\Program Files\\Keepwrite\\";
 }

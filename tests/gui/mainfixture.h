@@ -32,7 +32,13 @@ protected:
     // Dispatches this thread's waiting messages as the main loop does.
     void RunLoopMessages();
     bool QuitPosted();
+    // What the screen shows of `window`, as it is, into the folder named by
+    // KW_SCREENSHOTS (nothing when it is not set): something to look at.
+    static void SaveWindowShot(HWND window, const std::string& name);
 
+    // Where the window object keeps its INI file; by default a folder that
+    // does not exist, so that each test starts from the defaults.
+    std::string programDirectory = "C:\\Program Files\\Keepwrite\\";
     // Called on each new fake catalog before the window is created.
     std::function<void(FakeCatalog*)> prepareCatalog;
     FakeCatalog* catalog = nullptr;

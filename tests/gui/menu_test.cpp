@@ -1,7 +1,12 @@
 // The menu bar as the running main window has it: texts, separators, status
 // texts, and the File menu's states by selection.
+#include "keyinput.h"
 #include "mainfixture.h"
 #include "resources/resource.h"
+#include "ui/help.h"
+#include "ui/helpviewer.h"
+
+#include <vector>
 
 namespace {
 struct Item {
@@ -153,4 +158,107 @@ TEST_F(WindowWithoutCatalogTest, PrintWindowIsGreyForGoodAndItemCommandsToo) {
         EXPECT_TRUE(GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) << "command " << command;
     for (int command : {CMD_PAGE_SETUP, CMD_SETTINGS, CMD_EXIT})
         EXPECT_EQ(0u, GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) << "command " << command;
+}
+
+namespace {
+// Presses F1 once the menu is up, and closes a menu that is still open at the deadline.
+struct MenuKeyDriver {
+    static MenuKeyDriver* active;
+    bool inMenu = false, pressed = false;
+    UINT_PTR timer = 0;
+    DWORD started = GetTickCount();
+    HHOOK hook = nullptr;
+
+    MenuKeyDriver() {
+        active = this;
+        hook = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+        timer = SetTimer(nullptr, 0, 20, Tick);
+    }
+    ~MenuKeyDriver() {
+        UnhookWindowsHookEx(hook);
+        KillTimer(nullptr, timer);
+        active = nullptr;
+    }
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && active && call->message == WM_ENTERMENULOOP) active->inMenu = true;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (!active) return;
+        if (active->inMenu && !active->pressed) active->pressed = TypeKey(VK_F1);
+        if (GetTickCount() - active->started > 10000) EndMenu();
+    }
+};
+MenuKeyDriver* MenuKeyDriver::active = nullptr;
+
+// The help built beside the program.
+std::string BuiltHelpFolder() {
+    char path[MAX_PATH] = {};
+    std::string program(path, GetModuleFileNameA(nullptr, path, sizeof path));
+    return program.substr(0, program.find_last_of('\\') + 1) + "..\\..\\src\\ui\\";
+}
+}
+
+// F1 on a highlighted menu item shows that item's pop-up, and nothing else:
+// the key press does not go on to ask for the contents once the menu is closed.
+TEST_F(MainWindowTest, F1InTheFileMenuShowsOnlyTheItemsPopUp) {
+    SetHelpDirectory(BuiltHelpFolder().c_str());
+    SetHtmlHelpShowsPages(0);
+    std::vector<std::string> opened;
+    SetHelpPageOpener([&](HWND, const char* path) {
+        opened.push_back(path);
+        return true;
+    });
+    BoxAnswerer noBox({IDOK}, 5000);
+    SetForegroundWindow(app->hwnd);
+    SetFocus(catalog->GetWindow());
+    bool released = false;
+    {
+        MenuKeyDriver driver;
+        // The keyboard way into the File menu: Open is highlighted.
+        PostMessageA(app->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+        PumpUntil([&] { return released; }, 10000, [&](MSG& msg) {
+            if (IsKeyRelease(msg, VK_F1)) released = true;
+            DispatchLoopMessage(*app, accelerators, msg);
+        });
+        EXPECT_TRUE(driver.pressed);
+    }
+    EXPECT_TRUE(released);
+    RunLoopMessages();
+    HWND popup = HelpPopupWindow();
+    EXPECT_NE(nullptr, popup);
+    EXPECT_TRUE(opened.empty()) << opened.front();
+    EXPECT_EQ(0, noBox.Count());
+    if (popup) SaveWindowShot(GetDesktopWindow(), "menu-f1-popup");
+    app->CloseHelp();
+    ::CloseHelp();
+    SetHelpPageOpener(nullptr);
+    SetHtmlHelpShowsPages(-1);
+}
+
+// Help Topics opens the viewer in front of the main window, which keeps the
+// tree as the control to come back to.
+TEST_F(MainWindowTest, HelpTopicsBringsTheViewerToTheFront) {
+    std::string folder = BuiltHelpFolder();
+    if (GetFileAttributesA((folder + "Keepwrt.chm").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "built without chmcmd";
+    SetHelpDirectory(folder.c_str());
+    // Where the HTML engine draws the pages; Wine's is switched off in the tests.
+    SetHtmlHelpShowsPages(1);
+    BoxAnswerer noBox({IDOK}, 5000);
+    SetForegroundWindow(app->hwnd);
+    for (HWND from : {app->helpButton, catalog->GetWindow()}) {
+        SetForegroundWindow(app->hwnd);
+        SetFocus(from);
+        SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(CMD_HELP_TOPICS, 0), 0);
+        RunLoopMessages();
+        HWND viewer = FindWindowA(nullptr, "Keepwrite Help");
+        ASSERT_NE(nullptr, viewer);
+        EXPECT_EQ(viewer, GetForegroundWindow());
+        SaveWindowShot(GetDesktopWindow(), "help-topics-front");
+    }
+    EXPECT_EQ(0, noBox.Count());
+    app->CloseHelp();
+    SetHtmlHelpShowsPages(-1);
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "core/treearchives.h"
+#include "dataobject.h"
+#include "keyinput.h"
 #include "resources/resource.h"
 #include "treeharness.h"
 
@@ -42,6 +44,30 @@ protected:
         KWItem report = tree->Catalog().FirstDocument(category);
         EXPECT_EQ(tree->Catalog().CountVersions(report), 3);
         return report;
+    }
+    // A drag over the tree that ends in a drop, as an OLE drag source runs
+    // it; answers the drop's effect, and the entering one in `entered`.
+    DWORD OleDrop(IDataObject* data, DWORD allowed, DWORD* entered = nullptr) {
+        IDropTarget* target = tree->DropTarget();
+        EXPECT_NE(target, nullptr);
+        if (!target) return DROPEFFECT_NONE;
+        RECT area;
+        GetWindowRect(tree->hwnd, &area);
+        POINTL at = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        DWORD effect = allowed;
+        EXPECT_EQ(target->DragEnter(data, MK_LBUTTON, at, &effect), S_OK);
+        if (entered) *entered = effect;
+        effect = allowed;
+        EXPECT_EQ(target->DragOver(MK_LBUTTON, at, &effect), S_OK);
+        effect = allowed;
+        EXPECT_EQ(target->Drop(data, 0, at, &effect), S_OK);
+        Pump();
+        return effect;
+    }
+    DWORD OleDropFiles(const std::vector<std::string>& paths, DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE |
+                                                                              DROPEFFECT_LINK) {
+        OfferedData data(CF_HDROP, MakeFileList(paths));
+        return OleDrop(&data, allowed);
     }
     void PressKey(WPARAM key, bool repeated = false) {
         SendMessageA(tree->hwnd, WM_KEYDOWN, key, repeated ? 0x40000001 : 1);
@@ -93,6 +119,70 @@ TEST_F(TreeTest, DroppedFilesAreTrackedInOrderAndShown) {
     EXPECT_EQ(tree->Catalog().CountCategories(), 1);
     EXPECT_TRUE(tree->Catalog().Tree()->IsExpanded(category));
     EXPECT_TRUE(tree->IsChanged());
+}
+
+// Programs that drag with OLE drop on the registered drop target; the files
+// end in the same intake as those of the dropped-files message.
+TEST_F(TreeTest, FilesDroppedWithOleAreTakenInLikeDroppedFiles) {
+    std::string first = MakeFile("docs/First.txt");
+    Drop({first});
+    std::string link = MakeFile("docs/Shortcut.lnk");
+    EXPECT_EQ(OleDropFiles({MakeFile("docs/Second.txt"), first, MakeFile("docs/Third.txt"), dir / "docs", link,
+                            dir / "gone.txt", InArchives("Keepwrt.kwl")}),
+              static_cast<DWORD>(DROPEFFECT_COPY));
+    Drop({MakeFile("docs/Fourth.txt")});
+    KWItem category = tree->Catalog().FindCategory(".txt");
+    ASSERT_NE(category, KW_NO_ITEM);
+    EXPECT_EQ(Texts(category), (std::vector<std::string>{"First.txt", "Fourth.txt", "Second.txt", "Third.txt"}));
+    EXPECT_EQ(tree->Catalog().CountCategories(), 1);
+    EXPECT_TRUE(tree->Catalog().Tree()->IsExpanded(category));
+
+    // An archive file comes back with its versions the same way.
+    std::string archive = MakeArchiveElsewhere("made", MakeFile("docs/Report.txt"));
+    OleDropFiles({archive});
+    KWItem report = Find("Report.txt", category);
+    ASSERT_NE(report, KW_NO_ITEM);
+    EXPECT_EQ(tree->Catalog().CountVersions(report), 3);
+    const char* pictures = getenv("KW_SCREENSHOTS");
+    if (pictures) {
+        EXPECT_TRUE(SaveScreenshot(std::string(pictures) + "\\ole-drop.bmp"));
+    }
+}
+
+TEST_F(TreeTest, OleDragsOfferACopyOfFileListsOnly) {
+    struct Case { const char* what; CLIPFORMAT format; DWORD allowed; DWORD effect; } cases[] = {
+        {"files that may be copied", CF_HDROP, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_COPY},
+        {"files that may only be linked", CF_HDROP, DROPEFFECT_LINK | DROPEFFECT_MOVE, DROPEFFECT_LINK},
+        {"files that may only be moved", CF_HDROP, DROPEFFECT_MOVE, DROPEFFECT_NONE},
+        {"text", CF_TEXT, DROPEFFECT_COPY, DROPEFFECT_NONE},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string path = MakeFile("docs/Case" + std::to_string(++n) + ".txt");
+        HGLOBAL content = MakeFileList({path});
+        if (c.format == CF_TEXT) {
+            GlobalFree(content);
+            content = GlobalAlloc(GHND, path.size() + 1);
+            memcpy(GlobalLock(content), path.c_str(), path.size() + 1);
+            GlobalUnlock(content);
+        }
+        OfferedData data(c.format, content);
+        DWORD entered = 0;
+        EXPECT_EQ(OleDrop(&data, c.allowed, &entered), c.effect) << c.what;
+        EXPECT_EQ(entered, c.effect) << c.what;
+        bool taken = tree->Catalog().CountCategories() > 0 && Find("Case" + std::to_string(n) + ".txt",
+                                                                   tree->Catalog().FirstCategory()) != KW_NO_ITEM;
+        EXPECT_EQ(taken, c.effect != DROPEFFECT_NONE) << c.what;
+    }
+}
+
+TEST_F(TreeTest, UnwritableArchiveDirectoryRefusesAnOleDropToo) {
+    archives.SetPath((dir / "missing").c_str());
+    TreeBoxAnswerer boxes({IDOK});
+    OleDropFiles({MakeFile("docs/Plan.txt")});
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("The operation could not be completed because the", 0), 0u);
+    EXPECT_EQ(tree->Catalog().CountCategories(), 0);
 }
 
 TEST_F(TreeTest, DroppedArchiveBringsItsDocumentBackWithItsVersions) {
@@ -213,6 +303,18 @@ TEST_F(TreeTest, DoubleClickOpensWithoutExpandingAndF1AsksForHelp) {
     PressKey(VK_F1);
     PressKey(VK_F1, true);
     EXPECT_EQ(commands, std::vector<WPARAM>{CMD_HELP_TOPICS});
+}
+
+// F1 typed in the tree asks the main window for the contents once: the
+// platform's own help request for the same key press does not follow it.
+TEST_F(TreeTest, F1FromTheKeyboardAsksForHelpOnce) {
+    SetForegroundWindow(owner);
+    SetFocus(tree->hwnd);
+    ASSERT_EQ(tree->hwnd, GetFocus());
+    ASSERT_TRUE(TypeKey(VK_F1));
+    EXPECT_TRUE(PumpPastKeyRelease(VK_F1));
+    EXPECT_EQ(commands, std::vector<WPARAM>{CMD_HELP_TOPICS});
+    EXPECT_EQ(helpRequests, 0);
 }
 
 TEST_F(TreeTest, CopyToRebuildsTheVersionAtTheChosenPath) {

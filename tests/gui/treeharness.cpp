@@ -95,12 +95,15 @@ LRESULT CALLBACK TreeWindowTest::OwnerProc(HWND window, UINT message, WPARAM wPa
         return 0;
     }
     if (self && message == WM_COMMAND) self->commands.push_back(wParam);
+    if (self && message == WM_HELP) ++self->helpRequests;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
 HWND TreeWindowTest::owner = nullptr;
 
 void TreeWindowTest::SetUpTestSuite() {
+    // As the program does: the tree registers an OLE drop target.
+    OleInitialize(nullptr);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     WNDCLASSA windowClass = {};
@@ -118,6 +121,7 @@ void TreeWindowTest::SetUpTestSuite() {
 void TreeWindowTest::TearDownTestSuite() {
     if (owner) DestroyWindow(owner);
     owner = nullptr;
+    OleUninitialize();
 }
 
 void TreeWindowTest::SetUp() {
@@ -173,11 +177,11 @@ std::string TreeWindowTest::MakeFile(const std::string& relative, const std::str
     return path;
 }
 
-void TreeWindowTest::Drop(const std::vector<std::string>& paths) {
+HGLOBAL TreeWindowTest::MakeFileList(const std::vector<std::string>& paths) {
     size_t size = sizeof(DROPFILES) + 1;
     for (const std::string& path : paths) size += path.size() + 1;
     HGLOBAL memory = GlobalAlloc(GHND, size);
-    ASSERT_NE(memory, nullptr);
+    if (!memory) return nullptr;
     DROPFILES* drop = static_cast<DROPFILES*>(GlobalLock(memory));
     drop->pFiles = sizeof(DROPFILES);
     drop->fWide = FALSE;
@@ -187,6 +191,12 @@ void TreeWindowTest::Drop(const std::vector<std::string>& paths) {
         names += path.size() + 1;
     }
     GlobalUnlock(memory);
+    return memory;
+}
+
+void TreeWindowTest::Drop(const std::vector<std::string>& paths) {
+    HGLOBAL memory = MakeFileList(paths);
+    ASSERT_NE(memory, nullptr);
     ASSERT_TRUE(PostMessageA(tree->hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0));
     Pump();
 }
@@ -197,6 +207,22 @@ void TreeWindowTest::Pump() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+bool TreeWindowTest::PumpPastKeyRelease(WORD key, DWORD limitMs) {
+    DWORD start = GetTickCount();
+    bool released = false;
+    while (!released && GetTickCount() - start <= limitMs) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_KEYUP && msg.wParam == key) released = true;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (!released) MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    Pump();
+    return released;
 }
 
 std::string TreeWindowTest::Text(KWItem item) {

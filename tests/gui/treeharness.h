@@ -72,10 +72,15 @@ protected:
     std::string InArchives(const std::string& name) const { return Archives() + "\\" + name; }
     // A file in the test folder, its folders made, with `content`.
     std::string MakeFile(const std::string& relative, const std::string& content = "text");
+    // A file list as the shell hands it over (DROPFILES), or null.
+    static HGLOBAL MakeFileList(const std::vector<std::string>& paths);
     // Posts a real WM_DROPFILES with these paths and lets the tree handle it.
     void Drop(const std::vector<std::string>& paths);
     // Handles the messages already waiting.
     void Pump();
+    // Handles messages until the release of `key` has been handled (at most
+    // `limitMs`); whatever the key press made is handled with it.
+    bool PumpPastKeyRelease(WORD key, DWORD limitMs = 5000);
     std::string Text(KWItem item);
     std::vector<std::string> Texts(KWItem parent);
     KWItem Find(const std::string& text, KWItem parent = KW_NO_ITEM);
@@ -91,6 +96,7 @@ protected:
     CKWArchiveDirectory archives;
     std::vector<OwnerNotice> notices;
     std::vector<WPARAM> commands;
+    int helpRequests = 0;  // WM_HELP that reached the owner
     std::vector<std::string> shellCalls;
     std::deque<std::string> chosenFiles;  // for a recording file chooser; "" cancels
     std::vector<KWFileDialog> fileDialogs;

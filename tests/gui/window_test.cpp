@@ -110,6 +110,32 @@ TEST_F(MainWindowTest, BandAndLogoArePaintedWhereTheLayoutSaysSo) {
     EXPECT_GT(GetGValue(page), 220);
 }
 
+// Growing the window paints the band across the new width, as the platform
+// erases the window before it reports the new size.
+TEST_F(MainWindowTest, BandAndButtonsRepaintWhenTheWindowGrows) {
+    struct Growth { const char* what; int width, height; bool maximize; } growths[] = {
+        {"wider", 720, 520, false}, {"wider and taller", 900, 700, false}, {"maximized", 0, 0, true},
+    };
+    SetWindowPos(app->hwnd, nullptr, 0, 0, 490, 490, SWP_NOMOVE | SWP_NOZORDER);
+    for (const Growth& g : growths) {
+        if (g.maximize)
+            ShowWindow(app->hwnd, SW_MAXIMIZE);
+        else
+            SetWindowPos(app->hwnd, nullptr, 0, 0, g.width, g.height, SWP_NOMOVE | SWP_NOZORDER);
+        PumpWaiting();
+        UpdateWindow(app->hwnd);
+        RECT client = Client();
+        HDC dc = GetDC(app->hwnd);
+        for (int x : {static_cast<int>(client.right) - 3, static_cast<int>(client.right) / 2, app->layout.logoX + KW_LOGO_WIDTH + 2})
+            EXPECT_EQ(RGB(192, 192, 192), GetPixel(dc, x, app->layout.bandHeight - 4)) << g.what << " at x " << x;
+        RECT help = ChildRect(app->helpButton);
+        EXPECT_EQ(GetSysColor(COLOR_BTNFACE), GetPixel(dc, help.left + 3, help.top + 3)) << g.what;
+        ReleaseDC(app->hwnd, dc);
+        SaveWindowShot(app->hwnd, std::string("grown-") + (g.maximize ? "maximized" : std::to_string(g.width)));
+    }
+    ShowWindow(app->hwnd, SW_RESTORE);
+}
+
 TEST_F(MainWindowTest, VolumeFullDialogNamesTheDiskAndMoreInfoKeepsItOpen) {
     RecordingHelp help;
     KWVolumeFullDialog dialog;
