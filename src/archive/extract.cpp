@@ -1,6 +1,7 @@
 #include "extract.h"
 
 #include <string>
+#include <vector>
 
 #include "../base/paths.h"
 #include "../base/replacefile.h"
@@ -13,14 +14,33 @@ const size_t kMaxTempDirectory = 256;
 
 bool FitsFileLayer(uint64_t offset) { return offset <= static_cast<uint64_t>(INT32_MAX); }
 
-ErrCode CopyNewestVersion(const char* archivePath, const char* targetPath) {
+// What one pass over the chain tells a rebuild: the newest segment, and the
+// offsets of every segment from the wanted version up to it, oldest first.
+struct RebuildChain {
+    int32_t remaining;  // kept versions to pass before the wanted one
+    bool found;
+    std::vector<uint32_t> offsets;
     SegmentHeader newest;
-    uint32_t offset;
-    ErrCode err = FindWholeNewestSegment(archivePath, &newest, &offset);
-    if (err) return err;
+    uint32_t newestOffset;
+};
+
+bool CollectUpToNewest(const SegmentHeader& header, uint32_t offset, void* context) {
+    RebuildChain& chain = *static_cast<RebuildChain*>(context);
+    if (!chain.found && !(header.flags & SEGMENT_DELETED)) {
+        if (chain.remaining == 0) chain.found = true;
+        else --chain.remaining;
+    }
+    if (chain.found) chain.offsets.push_back(offset);
+    if (!(header.flags & SEGMENT_NEWEST)) return false;
+    chain.newest = header;
+    chain.newestOffset = offset;
+    return true;
+}
+
+ErrCode CopyNewestVersion(const char* archivePath, uint32_t offset, const SegmentHeader& newest, const char* targetPath) {
     if (!FitsFileLayer(uint64_t(offset) + SEGMENT_HEADER_SIZE)) return STATUS_END_OF_FILE;
     KWFile archive;
-    err = FileOpen(archivePath, PERM_READ, &archive);
+    ErrCode err = FileOpen(archivePath, PERM_READ, &archive);
     if (err) return err;
     err = FileCreate(targetPath);
     if (err) {
@@ -40,11 +60,23 @@ ErrCode CopyNewestVersion(const char* archivePath, const char* targetPath) {
     return err;
 }
 
+ErrCode ReadSegmentHeader(const char* archivePath, int8_t access, uint32_t offset, SegmentHeader* header) {
+    KWFile archive;
+    ErrCode err = FileOpen(archivePath, access, &archive);
+    if (err) return err;
+    err = FileSetPosition(archive, FROM_START, static_cast<int32_t>(offset));
+    if (!err) err = ReadBytes(archive, header, SEGMENT_HEADER_SIZE);
+    ErrCode closed = FileClose(archive);
+    return err ? err : closed;
+}
+
 // The target holds the next newer version; afterwards it holds this one.
-ErrCode ApplySegmentPatch(const char* archivePath, uint32_t offset, const SegmentHeader& header,
-                          const char* targetPath) {
+ErrCode ApplySegmentPatch(const char* archivePath, int8_t access, uint32_t offset, const char* targetPath) {
+    SegmentHeader header;
+    ErrCode err = ReadSegmentHeader(archivePath, access, offset, &header);
+    if (err) return err;
     std::string directory;
-    ErrCode err = PlatGetTempDirectory(&directory);
+    err = PlatGetTempDirectory(&directory);
     if (err) return err;
     if (directory.size() > kMaxTempDirectory) return KW_FAILED;
     // The empty file the service makes is kept as the result: a name that is
@@ -65,25 +97,24 @@ ErrCode ApplySegmentPatch(const char* archivePath, uint32_t offset, const Segmen
 }
 }
 
-ErrCode ExtractArchiveVersion(const char* archivePath, int16_t versionIndex, const char* targetPath) {
+ErrCode ExtractArchiveVersion(const char* archivePath, int16_t versionIndex, const char* targetPath,
+                              int8_t archiveAccess) {
     if (versionIndex < 0) return StatusToSystemError(STATUS_END_OF_FILE);
-    ErrCode err = CopyNewestVersion(archivePath, targetPath);
+    // One walk gives every segment the rebuild passes through.
+    RebuildChain chain = {versionIndex, false, {}, {}, 0};
+    int32_t size = 0;
+    ErrCode err = VisitSegments(archivePath, archiveAccess, CollectUpToNewest, &chain, &size);
+    // The newest segment must end where the file ends: an archive cut short
+    // or carrying bytes after it is damaged.
+    if (!err && (size < 0 || uint64_t(chain.newestOffset) + chain.newest.length != uint64_t(size)))
+        err = STATUS_END_OF_FILE;
+    if (!err) err = CopyNewestVersion(archivePath, chain.newestOffset, chain.newest, targetPath);
     if (err) return StatusToSystemError(err);
-    SegmentHeader header;
-    uint32_t current = 0, wanted = 0;
-    err = FindNewestSegment(archivePath, &header, &current);
-    if (!err) err = FindVersionSegment(archivePath, versionIndex, &header, &wanted);
-    // Nothing is stored after the newest version.
-    if (!err && wanted > current) err = STATUS_END_OF_FILE;
-    while (!err && wanted < current) {
-        uint32_t previous = 0;
-        err = FindPreviousSegment(archivePath, current, &header, &previous);
-        // Each turn must step back, and never past the wanted version.
-        if (!err && (previous >= current || previous < wanted)) err = STATUS_END_OF_FILE;
-        if (err) break;
-        current = previous;
-        err = ApplySegmentPatch(archivePath, current, header, targetPath);
-    }
+    // No kept version of that index before the newest one: nothing is stored after it.
+    if (!chain.found) err = STATUS_END_OF_FILE;
+    // Back from the newest-but-one to the wanted version, each patch on the result of the one before.
+    for (size_t i = chain.offsets.size(); !err && i-- > 1;)
+        err = ApplySegmentPatch(archivePath, archiveAccess, chain.offsets[i - 1], targetPath);
     if (err) PlatDeleteFile(targetPath);
     return StatusToSystemError(err);
 }

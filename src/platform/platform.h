@@ -110,7 +110,11 @@ void PlatGetVersion(int* family, int* major);
 // Fault injection for tests: the `nth` call (1 = the next one) of `op` whose
 // path contains `pathPart` (any path when empty; writes have no path) fails
 // with `code` and touches nothing. One fault is armed at a time.
-enum PlatFaultOp { PLAT_FAULT_NONE, PLAT_FAULT_OPEN, PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_DELETE };
+// PLAT_FAULT_OPEN_WRITE counts only opens that ask for write access, as on
+// read-only media.
+enum PlatFaultOp {
+    PLAT_FAULT_NONE, PLAT_FAULT_OPEN, PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_DELETE, PLAT_FAULT_OPEN_WRITE
+};
 void PlatArmFault(PlatFaultOp op, int nth, ErrCode code, const char* pathPart = "");
 void PlatDisarmFault();
 // Called by the implementations; answers the code to fail with, or 0.

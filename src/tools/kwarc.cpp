@@ -72,7 +72,7 @@ std::string IsoTime(FileTime time) {
     return buf;
 }
 
-int main(int argc, char** argv) {
+int RunKwarc(int argc, char** argv) {
     PlatSuppressErrorBoxes();
     if (argc < 2) return Usage();
     for (const CommandEntry& c : kCommands)
