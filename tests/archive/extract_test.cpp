@@ -103,6 +103,28 @@ TEST_F(ExtractTest, FaultsWhileRebuildingLeaveNoFiles) {
     }
 }
 
+// A small archive whose older patches each copy the whole of the next newer
+// version many times: 1000 bytes, then 100 KB, then 10 MB, then beyond 2 GiB.
+TEST_F(ExtractTest, AVersionLongerThanAnyStoredOneIsDamageAndLeavesNothing) {
+    auto repeat = [](uint32_t length, int times) {
+        std::string patch;
+        for (int i = 0; i < times; ++i) patch += PatchCopy(0, length);
+        return patch + PatchEnd();
+    };
+    name = "Bomb.kwd";
+    WriteWholeFile(Arc(name), BuildArchiveBytes("C:\\Plan.txt", {{0, "Plan.txt", repeat(10000000, 215), kTime0, 0},
+                                                                 {0, "Plan.txt", repeat(100000, 100), kTime0, 0},
+                                                                 {0, "Plan.txt", repeat(1000, 100), kTime0, 0},
+                                                                 {SEGMENT_NEWEST, "Plan.txt", Bytes(1000, 5),
+                                                                  kTime0, 0}}));
+    std::string content;
+    ASSERT_EQ(0, ExtractInto(1, &content));
+    EXPECT_EQ(10000000u, content.size());
+    EXPECT_EQ(ERR_HANDLE_EOF, ExtractInto(0, &content));
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_TRUE(ListFolder(tempDir).empty());
+}
+
 // Random edits, stores and deletions; every kept version comes back bit for bit.
 TEST_F(ExtractTest, EveryKeptVersionIsRebuiltExactly) {
     std::mt19937 random(20240611);
