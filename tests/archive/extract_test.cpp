@@ -103,6 +103,19 @@ TEST_F(ExtractTest, FaultsWhileRebuildingLeaveNoFiles) {
     }
 }
 
+// Intermediate versions are never put in place of a file (each such step
+// waits for the disk); only the finished version is moved to the target.
+TEST_F(ExtractTest, OnlyTheWantedVersionIsMovedIntoPlace) {
+    for (uint32_t v = 0; v < 4; ++v) StoreVersion(Bytes(20000, v) + Bytes(5000, 9), kTime0 + v * kSecond);
+    PlatArmFault(PLAT_FAULT_MOVE, 2, ERR_ACCESS_DENIED);
+    std::string content;
+    ASSERT_EQ(0, ExtractInto(0, &content));
+    EXPECT_TRUE(FaultStillArmed(PLAT_FAULT_MOVE, dir / "scratch", 2));
+    EXPECT_EQ(Bytes(20000, 0) + Bytes(5000, 9), content);
+    EXPECT_EQ(kTime0, GetLastWriteTime(target));
+    EXPECT_TRUE(ListFolder(tempDir).empty());
+}
+
 // A small archive whose older patches each copy the whole of the next newer
 // version many times: 1000 bytes, then 100 KB, then 10 MB, then beyond 2 GiB.
 TEST_F(ExtractTest, AVersionLongerThanAnyStoredOneIsDamageAndLeavesNothing) {
