@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     std::string kwarc = argv[1], work = argv[2];
     StartSpawner();
     std::mt19937 rng(12345);
-    printf("%-38s %10s %9s %10s %10s %10s %12s %10s %10s %10s\n", "case (64 MiB)", "store cpu", "peak MiB",
-           "max step", "assemble", "patch", "extract 1/10", "xd3 -e", "xd3 patch", "xd3 -d");
+    printf("%-38s %10s %9s %10s %10s %10s %12s %10s %10s %10s %12s\n", "case (64 MiB)", "store cpu", "peak MiB",
+           "max step", "assemble", "patch", "extract 1/10", "xd3 -e", "xd3 patch", "xd3 -d", "xd3 -d 1/10");
     for (int kind = 0; kind < 3; ++kind) {
         std::string dir = work + "/case" + std::to_string(kind);
         std::string archive = dir + "/archive";
@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
         for (int v = 2; v <= 10; ++v) {
             newContent = Edit(newContent, kind == 2 ? 0 : kind, rng);
             WriteFile(doc, newContent);
+            WriteFile(dir + "/v" + std::to_string(v) + ".bin", newContent);
             CKWSaveJob job((archive + "/Document.kwd").c_str(), doc.c_str(), archive.c_str());
             ErrCode s;
             do {
@@ -209,12 +210,24 @@ int main(int argc, char** argv) {
         if (ExtractArchiveVersion((archive + "/Document.kwd").c_str(), 0, rebuilt.c_str()) != 0) return 1;
         double extractMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - e0).count();
 
+        // xdelta3 rebuilding the same oldest version through the same reverse deltas, newest first.
+        auto version = [&](int v) {
+            return v == 0 ? dir + "/old.bin" : v == 1 ? dir + "/new.bin" : dir + "/v" + std::to_string(v) + ".bin";
+        };
+        for (int v = 10; v >= 1; --v)
+            RunChild({"xdelta3", "-e", "-f", "-s", version(v), version(v - 1), dir + "/d" + std::to_string(v - 1)});
+        auto c0 = std::chrono::steady_clock::now();
+        for (int v = 10; v >= 1; --v)
+            RunChild({"xdelta3", "-d", "-f", "-s", v == 10 ? version(v) : dir + "/x" + std::to_string(v),
+                      dir + "/d" + std::to_string(v - 1), dir + "/x" + std::to_string(v - 1)});
+        double chainMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c0).count();
+
         std::string xpatch = dir + "/x.vcdiff";
         Child enc = RunChild({"xdelta3", "-e", "-f", "-s", dir + "/new.bin", dir + "/old.bin", xpatch});
         Child dec = RunChild({"xdelta3", "-d", "-f", "-s", dir + "/new.bin", xpatch, dir + "/x.out"});
-        printf("%-38s %9.2fs %9.1f %8.2fms %8.0fms %10ld %10.0fms %9.2fs %10ld %9.2fs\n", kCaseNames[kind],
+        printf("%-38s %9.2fs %9.1f %8.2fms %8.0fms %10ld %10.0fms %9.2fs %10ld %9.2fs %10.0fms\n", kCaseNames[kind],
                store.cpuSeconds, store.peakKiB / 1024.0, maxStep, assembleMs, patch, extractMs, enc.cpuSeconds,
-               FileSize(xpatch), dec.cpuSeconds);
+               FileSize(xpatch), dec.cpuSeconds, chainMs);
         fflush(stdout);
         if (system(("rm -rf '" + dir + "'").c_str()) != 0) return 1;
     }

@@ -95,6 +95,37 @@ ErrCode CKWArchiveDirectory::ReadVersionHeader(const char* archiveName, int16_t 
     return 0;
 }
 
+namespace {
+struct KeptHeaders {
+    int maxVersions;
+    std::vector<SegmentHeader>* headers;
+    bool tooMany;
+};
+
+bool CollectKept(const SegmentHeader& header, uint32_t, void* context) {
+    KeptHeaders& kept = *static_cast<KeptHeaders*>(context);
+    if (header.flags & SEGMENT_DELETED) return false;
+    kept.tooMany = kept.headers->size() >= static_cast<size_t>(kept.maxVersions);
+    if (kept.tooMany) return true;
+    kept.headers->push_back(header);
+    return (header.flags & SEGMENT_NEWEST) != 0;
+}
+}
+
+ErrCode CKWArchiveDirectory::ReadVersionHeaders(const char* archiveName, int maxVersions,
+                                                std::vector<SegmentHeader>* headers) const {
+    CKWString archivePath;
+    ErrCode err = ArchivePath(archiveName, &archivePath);
+    if (err) return err;
+    std::vector<SegmentHeader> found;
+    KeptHeaders kept = {maxVersions, &found, false};
+    err = StatusToSystemError(VisitSegments(archivePath, PERM_READ_WRITE, CollectKept, &kept));
+    if (err) return err;
+    if (kept.tooMany) return ERR_INVALID_DATA;
+    headers->swap(found);
+    return 0;
+}
+
 CKWCreateArchiveJob* CKWArchiveDirectory::NewCreateArchiveJob(const char* documentPath,
                                                               const ItemSettings& settings) const {
     return new (std::nothrow) CKWCreateArchiveJob(path, documentPath, settings);

@@ -2,6 +2,7 @@
 // operation on the archive files in it, which are named by file name only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "../base/kwstring.h"
 #include "../delta/segments.h"
@@ -34,6 +35,9 @@ public:
     ErrCode WriteSettings(const char* archiveName, const ItemSettings& settings) const;
     ErrCode ReadVersionHeader(const char* archiveName, int16_t versionIndex, SegmentHeader* header,
                               bool* isNewest) const;
+    // Every kept version's header, oldest first, the newest last, in one walk.
+    // More than `maxVersions` of them is a damaged archive (13). Converted status.
+    ErrCode ReadVersionHeaders(const char* archiveName, int maxVersions, std::vector<SegmentHeader>* headers) const;
 
     // New jobs for the caller to own; null when memory runs out.
     CKWCreateArchiveJob* NewCreateArchiveJob(const char* documentPath, const ItemSettings& settings) const;

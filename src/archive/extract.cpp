@@ -1,88 +1,153 @@
 #include "extract.h"
 
 #include <string>
+#include <vector>
 
 #include "../base/paths.h"
-#include "../base/replacefile.h"
 #include "../delta/patch.h"
 #include "archivefile.h"
 #include "jobfiles.h"
 
 namespace {
 const size_t kMaxTempDirectory = 256;
+// Large enough that copying the newest version out costs few calls.
+const uint32_t kCopyBufferSize = 256 * 1024;
 
 bool FitsFileLayer(uint64_t offset) { return offset <= static_cast<uint64_t>(INT32_MAX); }
 
-ErrCode CopyNewestVersion(const char* archivePath, const char* targetPath) {
+// What one pass over the chain tells a rebuild: the newest segment, the
+// wanted one, and the offsets of every segment from the wanted version up to
+// the newest, oldest first.
+struct RebuildChain {
+    int32_t remaining;  // kept versions to pass before the wanted one
+    bool found;
+    std::vector<uint32_t> offsets;
+    SegmentHeader wanted;
     SegmentHeader newest;
-    uint32_t offset;
-    ErrCode err = FindWholeNewestSegment(archivePath, &newest, &offset);
-    if (err) return err;
-    if (!FitsFileLayer(uint64_t(offset) + SEGMENT_HEADER_SIZE)) return STATUS_END_OF_FILE;
-    KWFile archive;
-    err = FileOpen(archivePath, PERM_READ, &archive);
-    if (err) return err;
-    err = FileCreate(targetPath);
-    if (err) {
-        FileClose(archive);
-        return err;
+    uint32_t newestOffset;
+};
+
+bool CollectUpToNewest(const SegmentHeader& header, uint32_t offset, void* context) {
+    RebuildChain& chain = *static_cast<RebuildChain*>(context);
+    if (!chain.found && !(header.flags & SEGMENT_DELETED)) {
+        if (chain.remaining == 0) {
+            chain.found = true;
+            chain.wanted = header;
+        } else {
+            --chain.remaining;
+        }
     }
-    KWFile target;
-    err = FileOpen(targetPath, PERM_READ_WRITE, &target);
+    if (chain.found) chain.offsets.push_back(offset);
+    if (!(header.flags & SEGMENT_NEWEST)) return false;
+    chain.newest = header;
+    chain.newestOffset = offset;
+    return true;
+}
+
+// Copies the archive from `from` to its end into the file at `targetPath`,
+// which is empty: made here when `create` is set (failing if it exists, and
+// deleted again when the copy fails).
+ErrCode CopyOut(const char* archivePath, uint32_t from, const char* targetPath, bool create) {
+    if (!FitsFileLayer(from)) return STATUS_END_OF_FILE;
+    ErrCode ignored;
+    uint8_t* buffer = static_cast<uint8_t*>(BlockAlloc(kCopyBufferSize, &ignored));
+    if (!buffer) return STATUS_OUT_OF_MEMORY;
+    KWFile archive, target;
+    ErrCode err = FileOpen(archivePath, PERM_READ, &archive);
     if (!err) {
-        err = CopyRange(archive, static_cast<int32_t>(offset + SEGMENT_HEADER_SIZE), target, 0, 0);
-        ErrCode closed = FileClose(target);
-        if (!err) err = closed;
+        err = create ? FileCreate(targetPath) : 0;
+        bool created = create && !err;
+        if (!err) err = FileOpen(targetPath, PERM_WRITE, &target);
+        if (!err) {
+            err = FileSetPosition(archive, FROM_START, static_cast<int32_t>(from));
+            while (!err) {
+                uint32_t count = kCopyBufferSize;
+                err = FileRead(archive, &count, buffer);
+                if (err == STATUS_END_OF_FILE) err = 0;
+                else if (err) break;
+                if (count == 0) break;
+                err = WriteBytes(target, buffer, count);
+            }
+            ErrCode closed = FileClose(target);
+            if (!err) err = closed;
+        }
+        if (err && created) PlatDeleteFile(targetPath);
+        FileClose(archive);
     }
-    FileClose(archive);
-    if (!err) err = SetFileTimesByPath(targetPath, newest.creationTime, newest.lastWriteTime);
+    BlockFree(buffer);
+    return err;
+}
+
+ErrCode CopyNewestVersion(const char* archivePath, uint32_t offset, const SegmentHeader& newest, const char* targetPath) {
+    ErrCode err = CopyOut(archivePath, offset + SEGMENT_HEADER_SIZE, targetPath, true);
+    if (err) return err;
+    err = SetFileTimesByPath(targetPath, newest.creationTime, newest.lastWriteTime);
     if (err) PlatDeleteFile(targetPath);
     return err;
 }
 
-// The target holds the next newer version; afterwards it holds this one.
-ErrCode ApplySegmentPatch(const char* archivePath, uint32_t offset, const SegmentHeader& header,
-                          const char* targetPath) {
+// A new, empty file in the temporary folder, named after the target.
+ErrCode NewTempFile(const char* targetPath, std::string* path) {
     std::string directory;
     ErrCode err = PlatGetTempDirectory(&directory);
     if (err) return err;
     if (directory.size() > kMaxTempDirectory) return KW_FAILED;
-    // The empty file the service makes is kept as the result: a name that is
-    // deleted and then reused could meanwhile be taken by another file.
-    std::string result;
-    err = PlatGetTempFileName(directory.c_str(), PathBaseName(targetPath), &result);
+    return PlatGetTempFileName(directory.c_str(), PathBaseName(targetPath), path);
+}
+
+// Each intermediate version is a fresh temporary file, and the one before it
+// is deleted: nothing is truncated or renamed over, so no version waits for
+// the disk. Only the complete wanted version takes the target's name, which
+// the target (made empty first) has kept free meanwhile.
+ErrCode RebuildOlder(const char* archivePath, const RebuildChain& chain, const char* targetPath) {
+    std::string newer, older;
+    ErrCode err = NewTempFile(targetPath, &newer);
     if (err) return err;
-    uint32_t position = offset + SEGMENT_HEADER_SIZE;
-    err = ApplyPatch(targetPath, result.c_str(), archivePath, &position);
-    // A patch that reads on into the next segment is damaged, whatever it produced.
-    if (!err && uint64_t(position) > uint64_t(offset) + header.length) err = STATUS_END_OF_FILE;
-    if (!err) err = ReplaceFile(targetPath, result.c_str());
+    err = CopyOut(archivePath, chain.newestOffset + SEGMENT_HEADER_SIZE, newer.c_str(), false);
+    for (size_t i = chain.offsets.size() - 1; !err && i-- > 0;) {
+        err = NewTempFile(targetPath, &older);
+        if (err) break;
+        // The empty file the service made is kept as the result: a name that is
+        // deleted and then reused could meanwhile be taken by another file.
+        uint32_t position = chain.offsets[i] + SEGMENT_HEADER_SIZE;
+        err = ApplyPatch(newer.c_str(), older.c_str(), archivePath, &position);
+        // A patch that reads on into the next segment is damaged, whatever it produced.
+        if (!err && position > chain.offsets[i + 1]) err = STATUS_END_OF_FILE;
+        PlatDeleteFile(newer.c_str());
+        newer.swap(older);
+    }
+    if (!err) err = PlatDeleteFile(targetPath);
+    if (!err) err = PlatMoveFile(newer.c_str(), targetPath);
     if (err) {
-        PlatDeleteFile(result.c_str());
+        PlatDeleteFile(newer.c_str());
         return err;
     }
-    return SetFileTimesByPath(targetPath, header.creationTime, header.lastWriteTime);
+    return SetFileTimesByPath(targetPath, chain.wanted.creationTime, chain.wanted.lastWriteTime);
 }
 }
 
-ErrCode ExtractArchiveVersion(const char* archivePath, int16_t versionIndex, const char* targetPath) {
+ErrCode ExtractArchiveVersion(const char* archivePath, int16_t versionIndex, const char* targetPath,
+                              int8_t archiveAccess) {
     if (versionIndex < 0) return StatusToSystemError(STATUS_END_OF_FILE);
-    ErrCode err = CopyNewestVersion(archivePath, targetPath);
+    // One walk gives every segment the rebuild passes through.
+    RebuildChain chain = {versionIndex, false, {}, {}, {}, 0};
+    int32_t size = 0;
+    ErrCode err = VisitSegments(archivePath, archiveAccess, CollectUpToNewest, &chain, &size);
+    // The newest segment must end where the file ends: an archive cut short
+    // or carrying bytes after it is damaged.
+    if (!err && (size < 0 || uint64_t(chain.newestOffset) + chain.newest.length != uint64_t(size)))
+        err = STATUS_END_OF_FILE;
     if (err) return StatusToSystemError(err);
-    SegmentHeader header;
-    uint32_t current = 0, wanted = 0;
-    err = FindNewestSegment(archivePath, &header, &current);
-    if (!err) err = FindVersionSegment(archivePath, versionIndex, &header, &wanted);
-    // Nothing is stored after the newest version.
-    if (!err && wanted > current) err = STATUS_END_OF_FILE;
-    while (!err && wanted < current) {
-        uint32_t previous = 0;
-        err = FindPreviousSegment(archivePath, current, &header, &previous);
-        // Each turn must step back, and never past the wanted version.
-        if (!err && (previous >= current || previous < wanted)) err = STATUS_END_OF_FILE;
-        if (err) break;
-        current = previous;
-        err = ApplySegmentPatch(archivePath, current, header, targetPath);
+    if (chain.offsets.size() > 1) {
+        // The target is made at once, so that a name taken is answered before any work.
+        err = FileCreate(targetPath);
+        if (err) return StatusToSystemError(err);
+        err = RebuildOlder(archivePath, chain, targetPath);
+    } else {
+        err = CopyNewestVersion(archivePath, chain.newestOffset, chain.newest, targetPath);
+        if (err) return StatusToSystemError(err);
+        // No kept version of that index before the newest one: nothing is stored after it.
+        if (!chain.found) err = STATUS_END_OF_FILE;
     }
     if (err) PlatDeleteFile(targetPath);
     return StatusToSystemError(err);

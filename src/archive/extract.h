@@ -4,8 +4,11 @@
 #include <cstdint>
 
 #include "../base/errcode.h"
+#include "../delta/filelayer.h"
 
 // `targetPath` must not exist. On success it holds version `versionIndex`
 // with the version's times; on failure nothing is left there. The status is
-// converted to platform codes.
-ErrCode ExtractArchiveVersion(const char* archivePath, int16_t versionIndex, const char* targetPath);
+// converted to platform codes. The program walks its archives opened for
+// reading and writing; a reader of archives on read-only media passes PERM_READ.
+ErrCode ExtractArchiveVersion(const char* archivePath, int16_t versionIndex, const char* targetPath,
+                              int8_t archiveAccess = PERM_READ_WRITE);

@@ -14,3 +14,6 @@ struct ItemSettings {
 };
 #pragma pack(pop)
 static_assert(sizeof(ItemSettings) == 10, "ItemSettings is 10 bytes");
+
+// The most versions the settings let a document keep.
+const int16_t MAX_KEPT_VERSIONS = 999;

@@ -1,6 +1,7 @@
 // What a dropped file becomes: a tracked document, or, for an archive file of
 // this system, a document brought back with all its stored versions.
 #include <cstdint>
+#include <vector>
 
 #include "../archive/archivedirectory.h"
 #include "../archive/archivefile.h"
@@ -57,6 +58,10 @@ ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copy
     KWItem document = KW_NO_ITEM;
     CKWString documentPath;
     ErrCode result = archiveDirectory_->ReadDocumentPath(name, &documentPath);
+    // The versions in one walk, before anything is added: an archive that
+    // keeps more of them than any document may is damaged.
+    std::vector<SegmentHeader> versions;
+    if (!result) result = archiveDirectory_->ReadVersionHeaders(name, MAX_KEPT_VERSIONS, &versions);
     if (!result) result = AddDocument(documentPath, &document);
     bool added = result == 0;
     DocumentItem* current = added ? GetDocumentRecord(document) : nullptr;
@@ -69,18 +74,12 @@ ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copy
         if (archiveDirectory_->ReadSettings(name, &settings) == 0) record.settings = settings;
         result = ReplaceDocumentRecord(document, record);
     }
-    for (int index = 0; !result; ++index) {
-        SegmentHeader header;
-        bool newest = false;
-        result = index > INT16_MAX ? ERR_INVALID_DATA
-                                   : archiveDirectory_->ReadVersionHeader(name, static_cast<int16_t>(index), &header,
-                                                                          &newest);
-        if (result) break;
+    for (size_t index = 0; !result && index < versions.size(); ++index) {
         VersionItem version;
-        version.time = header.lastWriteTime;
+        version.time = versions[index].lastWriteTime;
         KWItem versionItem = KW_NO_ITEM;
-        result = AddVersion(document, CutToRoom(GetVersionFileName(header), KW_MAX_PATH), version, &versionItem, true);
-        if (newest) break;
+        result = AddVersion(document, CutToRoom(GetVersionFileName(versions[index]), KW_MAX_PATH), version,
+                            &versionItem, true);
     }
 
     if (!result) {

@@ -1,62 +1,131 @@
 #include "patch.h"
 
+#include <cstring>
+
 namespace {
+// No version the store writes is longer: the file layer's positions are signed 32-bit.
+const uint64_t MAX_RESULT_SIZE = static_cast<uint64_t>(INT32_MAX);
+
 void* AllocateBlock(uint32_t size) {
     ErrCode ignored;
     return BlockAlloc(size, &ignored);
 }
 
-struct PatchRun {
-    KWFile patch;
-    KWFile base;
-    KWFile result;
+// Reads a file forwards through a buffer. `position` is where the next byte
+// comes from, which is what callers see as the file's position.
+struct ForwardReader {
+    KWFile file = PLAT_NO_FILE;
     uint8_t* buffer = nullptr;
-    uint32_t bufferSize = 0;
+    uint32_t capacity = 0;
+    uint32_t next = 0, filled = 0;
+    uint32_t position = 0;
+    uint32_t bufferAt = 0;  // file position of the buffer's first byte
+
+    void Start(uint32_t at) {
+        next = filled = 0;
+        position = bufferAt = at;
+    }
+
+    // Back to `at`, where reading began; a patch that fitted in the buffer is not read again.
+    ErrCode Rewind(uint32_t at) {
+        if (bufferAt == at && filled > 0) {
+            next = 0;
+            position = at;
+            return 0;
+        }
+        Start(at);
+        return FileSetPosition(file, FROM_START, static_cast<int32_t>(at));
+    }
+
+    // At least one byte in the buffer, or the reason why not.
+    ErrCode Fill() {
+        if (next < filled) return 0;
+        bufferAt += filled;
+        next = filled = 0;
+        uint32_t count = capacity;
+        ErrCode err = FileRead(file, &count, buffer);
+        filled = count;
+        if (err == STATUS_END_OF_FILE && count > 0) err = 0;
+        return err;
+    }
+
+    // As ReadBytes: a short file ends with STATUS_END_OF_FILE, all of it consumed.
+    ErrCode Read(void* out, uint32_t count) {
+        uint8_t* to = static_cast<uint8_t*>(out);
+        while (count) {
+            if (ErrCode err = Fill()) return err;
+            uint32_t n = filled - next < count ? filled - next : count;
+            memcpy(to, buffer + next, n);
+            to += n;
+            next += n;
+            position += n;
+            count -= n;
+        }
+        return 0;
+    }
+
+    ErrCode Skip(uint32_t count) {
+        while (count) {
+            if (ErrCode err = Fill()) return err;
+            uint32_t n = filled - next < count ? filled - next : count;
+            next += n;
+            position += n;
+            count -= n;
+        }
+        return 0;
+    }
 };
 
-// The buffer is fixed by the first copy or literal and kept for the whole call.
-ErrCode EnsureBuffer(PatchRun& run, uint32_t length) {
-    if (run.buffer) return 0;
-    run.buffer = static_cast<uint8_t*>(ObtainPatchBuffer(length, AllocateBlock, &run.bufferSize));
-    return run.buffer ? 0 : STATUS_OUT_OF_MEMORY;
-}
+// Gathers the result into large writes. `mark` is where the current
+// operation's output begins, so that a failed operation adds nothing that
+// is still held here.
+struct GatheringWriter {
+    KWFile file = PLAT_NO_FILE;
+    uint8_t* buffer = nullptr;
+    uint32_t capacity = 0;
+    uint32_t used = 0, mark = 0;
 
-// Moves `length` bytes from the current position of `source` to the result, chunk by chunk.
-ErrCode MoveBytes(PatchRun& run, KWFile source, uint32_t length) {
-    while (length) {
-        uint32_t chunk = length < run.bufferSize ? length : run.bufferSize;
-        ErrCode err = ReadBytes(source, run.buffer, chunk);
-        if (!err) err = WriteBytes(run.result, run.buffer, chunk);
-        if (err) return err;
-        length -= chunk;
+    ErrCode Flush() {
+        uint32_t count = used;
+        used = mark = 0;
+        return count ? WriteBytes(file, buffer, count) : 0;
     }
-    return 0;
-}
+    // Room for at least one byte; answers how much.
+    ErrCode Room(uint32_t* room) {
+        if (used == capacity)
+            if (ErrCode err = Flush()) return err;
+        *room = capacity - used;
+        return 0;
+    }
+};
 
-ErrCode ApplyOperations(PatchRun& run) {
+struct PatchRun {
+    ForwardReader patch;
+    ForwardReader base;
+    uint32_t baseStart = 0;  // base offset of the base reader's buffer
+    GatheringWriter result;
+    uint64_t produced = 0;
+};
+
+struct Operation {
+    uint16_t kind;
+    uint32_t offset, length;
+};
+
+// The next copy, literal or end; kinds that are none of them are passed over.
+// A literal's data stays to be read.
+ErrCode ReadOperation(ForwardReader& patch, Operation* op) {
     for (;;) {
-        uint16_t kind, lowPart;
-        ErrCode err = ReadTag(run.patch, &kind, &lowPart);
-        if (err) return err;
-        uint32_t offset = 0, length = 0;
-        switch (kind) {
+        uint8_t tag[4];
+        if (ErrCode err = patch.Read(tag, 4)) return err;
+        op->kind = static_cast<uint16_t>(tag[2] | (tag[3] << 8));
+        op->offset = op->length = 0;
+        switch (op->kind) {
         case PATCH_COPY:
-            err = ReadBytes(run.patch, &offset, 4);
-            if (!err) err = ReadBytes(run.patch, &length, 4);
-            if (err) return err;
-            // The file layer cannot position beyond 2 GiB: such a copy lies past the base's end.
-            if (offset > static_cast<uint32_t>(INT32_MAX)) return STATUS_END_OF_FILE;
-            err = FileSetPosition(run.base, FROM_START, static_cast<int32_t>(offset));
-            if (!err) err = EnsureBuffer(run, length);
-            if (!err) err = MoveBytes(run, run.base, length);
-            if (err) return err;
-            break;
+            if (ErrCode err = patch.Read(&op->offset, 4)) return err;
+            return patch.Read(&op->length, 4);
         case PATCH_LITERAL:
-            err = ReadBytes(run.patch, &length, 4);
-            if (!err) err = EnsureBuffer(run, length);
-            if (!err) err = MoveBytes(run, run.patch, length);
-            if (err) return err;
-            break;
+            return patch.Read(&op->length, 4);
         case PATCH_END:
             return 0;
         default:
@@ -65,15 +134,93 @@ ErrCode ApplyOperations(PatchRun& run) {
     }
 }
 
+// A patch that describes a longer result than any version can be is damaged;
+// it is refused before anything is written. A patch that breaks off is left
+// for the applying pass to answer, exactly where it breaks.
+ErrCode CheckResultSize(ForwardReader& patch) {
+    uint64_t total = 0;
+    Operation op;
+    while (ReadOperation(patch, &op) == 0 && op.kind != PATCH_END) {
+        total += op.length;
+        if (total > MAX_RESULT_SIZE) return STATUS_END_OF_FILE;
+        if (op.kind == PATCH_LITERAL && patch.Skip(op.length)) break;
+    }
+    return 0;
+}
+
+ErrCode MoveLiteral(PatchRun& run, uint32_t length) {
+    ForwardReader& patch = run.patch;
+    GatheringWriter& result = run.result;
+    while (length) {
+        uint32_t room;
+        if (ErrCode err = result.Room(&room)) return err;
+        uint32_t n = length < room ? length : room;
+        if (ErrCode err = patch.Read(result.buffer + result.used, n)) return err;
+        result.used += n;
+        length -= n;
+    }
+    return 0;
+}
+
+ErrCode CopyFromBase(PatchRun& run, uint32_t offset, uint32_t length) {
+    // The file layer cannot position beyond 2 GiB: such a copy lies past the base's end.
+    if (offset > static_cast<uint32_t>(INT32_MAX)) return STATUS_END_OF_FILE;
+    ForwardReader& base = run.base;
+    GatheringWriter& result = run.result;
+    uint64_t at = offset;
+    while (length) {
+        // Copies mostly follow one another through the base: the buffer often holds this one already.
+        if (at < run.baseStart || at >= uint64_t(run.baseStart) + base.filled) {
+            if (at > static_cast<uint64_t>(INT32_MAX)) return STATUS_END_OF_FILE;
+            if (ErrCode err = FileSetPosition(base.file, FROM_START, static_cast<int32_t>(at))) return err;
+            run.baseStart = static_cast<uint32_t>(at);
+            base.next = base.filled = 0;
+            if (ErrCode err = base.Fill()) {
+                base.filled = 0;
+                return err;
+            }
+        }
+        uint32_t room;
+        if (ErrCode err = result.Room(&room)) return err;
+        uint32_t held = run.baseStart + base.filled - static_cast<uint32_t>(at);
+        uint32_t n = length < room ? length : room;
+        if (held < n) n = held;
+        memcpy(result.buffer + result.used, base.buffer + (at - run.baseStart), n);
+        result.used += n;
+        at += n;
+        length -= n;
+    }
+    return 0;
+}
+
+ErrCode ApplyOperations(PatchRun& run) {
+    for (;;) {
+        run.result.mark = run.result.used;
+        Operation op;
+        if (ErrCode err = ReadOperation(run.patch, &op)) return err;
+        if (op.kind == PATCH_END) return 0;
+        run.produced += op.length;
+        if (run.produced > MAX_RESULT_SIZE) return STATUS_END_OF_FILE;
+        ErrCode err = op.kind == PATCH_COPY ? CopyFromBase(run, op.offset, op.length) : MoveLiteral(run, op.length);
+        if (err) return err;
+    }
+}
+
+// Whatever the outcome, the output of the operations that completed reaches the result.
+ErrCode FinishResult(GatheringWriter& result, ErrCode err) {
+    if (err && result.mark <= result.used) result.used = result.mark;
+    ErrCode flushed = result.Flush();
+    return err ? err : flushed;
+}
+
 void CloseInto(KWFile file, ErrCode* err) {
     ErrCode closeErr = FileClose(file);
     if (!*err) *err = closeErr;
 }
 }
 
-void* ObtainPatchBuffer(uint32_t length, PatchAllocator allocate, uint32_t* size) {
-    uint32_t wanted = length < PATCH_BUFFER_MIN ? PATCH_BUFFER_MIN : length > PATCH_BUFFER_MAX ? PATCH_BUFFER_MAX : length;
-    for (; wanted >= PATCH_BUFFER_MIN; wanted /= 2) {
+void* ObtainPatchBuffer(PatchAllocator allocate, uint32_t* size) {
+    for (uint32_t wanted = PATCH_BUFFER_MAX; wanted >= PATCH_BUFFER_MIN; wanted /= 2) {
         if (void* block = allocate(wanted)) {
             *size = wanted;
             return block;
@@ -84,31 +231,51 @@ void* ObtainPatchBuffer(uint32_t length, PatchAllocator allocate, uint32_t* size
 
 ErrCode ApplyPatch(const char* basePath, const char* resultPath, const char* patchPath, uint32_t* patchPosition) {
     PatchRun run;
-    ErrCode err = FileOpen(patchPath, PERM_READ, &run.patch);
+    ErrCode err = FileOpen(patchPath, PERM_READ, &run.patch.file);
     if (err) return err;
     bool baseOpen = false, resultOpen = false;
-    if (patchPosition) err = FileSetPosition(run.patch, FROM_START, static_cast<int32_t>(*patchPosition));
-    if (!err) {
-        err = FileOpen(basePath, PERM_READ, &run.base);
-        baseOpen = !err;
+    uint32_t start = patchPosition ? *patchPosition : 0;
+    if (patchPosition) err = FileSetPosition(run.patch.file, FROM_START, static_cast<int32_t>(start));
+    if (err) {
+        int32_t position;
+        if (FileGetPosition(run.patch.file, &position) == 0) *patchPosition = static_cast<uint32_t>(position);
+        FileClose(run.patch.file);
+        return err;
     }
+    run.patch.Start(start);
+    err = FileOpen(basePath, PERM_READ, &run.base.file);
+    baseOpen = !err;
+    // One block, in three parts: read-ahead in the patch and in the base, and the gathered result.
+    uint32_t size = 0;
+    uint8_t* block = nullptr;
+    if (!err) {
+        block = static_cast<uint8_t*>(ObtainPatchBuffer(AllocateBlock, &size));
+        if (!block) err = STATUS_OUT_OF_MEMORY;
+    }
+    if (block) {
+        uint32_t part = size / 3;
+        run.patch.buffer = block;
+        run.base.buffer = block + part;
+        run.result.buffer = block + 2 * part;
+        run.patch.capacity = run.base.capacity = run.result.capacity = part;
+    }
+
+    if (!err) err = CheckResultSize(run.patch);
+    if (!err) err = run.patch.Rewind(start);
     if (!err) {
         err = FileCreate(resultPath);
         if (err == STATUS_DUPLICATE_NAME) err = 0;
     }
     if (!err) {
-        err = FileOpen(resultPath, PERM_WRITE, &run.result);
+        err = FileOpen(resultPath, PERM_WRITE, &run.result.file);
         resultOpen = !err;
     }
-    if (!err) err = ApplyOperations(run);
+    if (resultOpen) err = FinishResult(run.result, ApplyOperations(run));
 
-    if (run.buffer) BlockFree(run.buffer);
-    if (patchPosition) {
-        int32_t position;
-        if (FileGetPosition(run.patch, &position) == 0) *patchPosition = static_cast<uint32_t>(position);
-    }
-    CloseInto(run.patch, &err);
-    if (resultOpen) CloseInto(run.result, &err);
-    if (baseOpen) CloseInto(run.base, &err);
+    if (block) BlockFree(block);
+    if (patchPosition) *patchPosition = run.patch.position;
+    CloseInto(run.patch.file, &err);
+    if (resultOpen) CloseInto(run.result.file, &err);
+    if (baseOpen) CloseInto(run.base.file, &err);
     return err;
 }

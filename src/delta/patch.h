@@ -10,13 +10,15 @@ enum : uint16_t { PATCH_COPY = 0x6311, PATCH_LITERAL = 0x6322, PATCH_END = 0x6E0
 // Rebuilds `resultPath` (created when missing) from `basePath` by the patch at
 // `*patchPosition` in `patchPath` (offset 0 when patchPosition is null); on
 // return *patchPosition is the patch file's position after the last byte read.
-// Answers a file-layer status, not converted.
+// Answers a file-layer status, not converted. A patch whose result would be
+// longer than 2^31-1 bytes is refused with STATUS_END_OF_FILE before
+// anything is written.
 ErrCode ApplyPatch(const char* basePath, const char* resultPath, const char* patchPath, uint32_t* patchPosition);
 
-// The working buffer of one ApplyPatch call: sized from the first operation's
-// length, clamped to 512..32768, halved while the allocation fails. Answers
-// null when not even 512 bytes can be had; *size is set on success.
+// The working memory of one ApplyPatch call, read-ahead and gathered writes:
+// PATCH_BUFFER_MAX bytes, halved while the allocation fails. Answers null
+// when not even PATCH_BUFFER_MIN bytes can be had; *size is set on success.
 typedef void* (*PatchAllocator)(uint32_t size);
-const uint32_t PATCH_BUFFER_MIN = 512;
-const uint32_t PATCH_BUFFER_MAX = 32768;
-void* ObtainPatchBuffer(uint32_t length, PatchAllocator allocate, uint32_t* size);
+const uint32_t PATCH_BUFFER_MIN = 3 * 512;
+const uint32_t PATCH_BUFFER_MAX = 3 * 256 * 1024;
+void* ObtainPatchBuffer(PatchAllocator allocate, uint32_t* size);

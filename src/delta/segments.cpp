@@ -7,37 +7,29 @@ namespace {
 // them is as broken as one that points past the end of the file.
 const uint32_t MAX_SEGMENT_OFFSET = INT32_MAX - SEGMENT_HEADER_SIZE;
 
-// Stop test of one walk: answers true when `header` at `offset` is the one sought.
-typedef bool (*SegmentTest)(const SegmentHeader& header, uint32_t offset, void* context);
-
-ErrCode WalkChain(const char* archivePath, SegmentTest test, void* context, SegmentHeader* result,
-                  uint32_t* resultOffset) {
-    KWFile file;
-    ErrCode err = FileOpen(archivePath, PERM_READ_WRITE, &file);
-    if (err) return err;
+// A walk to the one segment `test` answers true for.
+struct Walk {
+    SegmentVisitor test;
+    void* context;
     SegmentHeader header;
-    uint32_t offset = ARCHIVE_HEADER_SIZE;
-    for (;;) {
-        err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
-        if (!err) err = ReadBytes(file, &header, SEGMENT_HEADER_SIZE);
-        if (err) break;
-        // A short length would make the walk read the same header again and again.
-        if (header.length < SEGMENT_HEADER_SIZE) {
-            err = STATUS_END_OF_FILE;
-            break;
-        }
-        if (test(header, offset, context)) break;
-        if (header.length > MAX_SEGMENT_OFFSET - offset) {
-            err = STATUS_END_OF_FILE;
-            break;
-        }
-        offset += header.length;
-    }
-    ErrCode closeErr = FileClose(file);
-    if (!err) err = closeErr;
+    uint32_t offset;
+};
+
+bool StopAtFound(const SegmentHeader& header, uint32_t offset, void* context) {
+    Walk& walk = *static_cast<Walk*>(context);
+    if (!walk.test(header, offset, walk.context)) return false;
+    walk.header = header;
+    walk.offset = offset;
+    return true;
+}
+
+ErrCode WalkChain(const char* archivePath, SegmentVisitor test, void* context, SegmentHeader* result,
+                  uint32_t* resultOffset) {
+    Walk walk = {test, context, {}, 0};
+    ErrCode err = VisitSegments(archivePath, PERM_READ_WRITE, StopAtFound, &walk);
     if (err) return err;
-    *result = header;
-    *resultOffset = offset;
+    *result = walk.header;
+    *resultOffset = walk.offset;
     return 0;
 }
 
@@ -54,6 +46,34 @@ bool IsVersion(const SegmentHeader& header, uint32_t, void* context) {
 bool EndsAt(const SegmentHeader& header, uint32_t offset, void* context) {
     return static_cast<uint64_t>(offset) + header.length == *static_cast<uint32_t*>(context);
 }
+}
+
+ErrCode VisitSegments(const char* archivePath, int8_t permission, SegmentVisitor visit, void* context,
+                      int32_t* fileSize) {
+    KWFile file;
+    ErrCode err = FileOpen(archivePath, permission, &file);
+    if (err) return err;
+    if (fileSize) err = FileGetSize(file, fileSize);
+    SegmentHeader header;
+    uint32_t offset = ARCHIVE_HEADER_SIZE;
+    while (!err) {
+        err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
+        if (!err) err = ReadBytes(file, &header, SEGMENT_HEADER_SIZE);
+        if (err) break;
+        // A short length would make the walk read the same header again and again.
+        if (header.length < SEGMENT_HEADER_SIZE) {
+            err = STATUS_END_OF_FILE;
+            break;
+        }
+        if (visit(header, offset, context)) break;
+        if (header.length > MAX_SEGMENT_OFFSET - offset) {
+            err = STATUS_END_OF_FILE;
+            break;
+        }
+        offset += header.length;
+    }
+    ErrCode closeErr = FileClose(file);
+    return err ? err : closeErr;
 }
 
 ErrCode FindNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset) {

@@ -120,8 +120,11 @@ void PlatGetVersion(int* family, int* major);
 // with `code` and touches nothing; `nth` 0: every such call fails until the
 // fault is disarmed. One fault is armed at a time. PLAT_FAULT_MOVE hits
 // PlatMoveFile and PlatReplaceAtomic, PLAT_FAULT_MOVE_PLAIN PlatMoveFilePlain.
+// PLAT_FAULT_OPEN_WRITE counts only opens that ask for write access, as on
+// read-only media.
 enum PlatFaultOp {
-    PLAT_FAULT_NONE, PLAT_FAULT_OPEN, PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_DELETE, PLAT_FAULT_MOVE_PLAIN
+    PLAT_FAULT_NONE, PLAT_FAULT_OPEN, PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_DELETE, PLAT_FAULT_MOVE_PLAIN,
+    PLAT_FAULT_OPEN_WRITE
 };
 void PlatArmFault(PlatFaultOp op, int nth, ErrCode code, const char* pathPart = "");
 void PlatDisarmFault();

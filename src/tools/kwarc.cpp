@@ -100,7 +100,7 @@ std::string IsoTime(FileTime time) {
     return buf;
 }
 
-int main(int argc, char** argv) {
+int RunKwarc(int argc, char** argv) {
     PlatSuppressErrorBoxes();
     if (argc < 2) return Usage();
     const char* name = argv[1];

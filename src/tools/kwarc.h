@@ -4,6 +4,9 @@
 
 #include "../base/errcode.h"
 
+// The whole tool: argv[0] is the program, argv[1] the command.
+int RunKwarc(int argc, char** argv);
+
 // A command's arguments after its name; answers the process exit code.
 typedef int (*KWCommand)(int argc, char** argv);
 

@@ -60,15 +60,24 @@ int CmdStore(int argc, char** argv) {
 
 int CmdList(int argc, char** argv) {
     if (argc != 1) return Usage();
-    for (int16_t index = 0;; ++index) {
-        SegmentHeader header;
-        uint32_t offset;
-        ErrCode err = FindVersionSegment(argv[0], index, &header, &offset);
-        if (err) return Fail(argv[0], StatusToSystemError(err));
-        printf("%d %s %s\n", index, GetVersionFileName(header).Get(), IsoTime(header.lastWriteTime).c_str());
-        if (header.flags & SEGMENT_NEWEST) return 0;
-        if (index == INT16_MAX) return FailText(argv[0], "has more versions than can be addressed");
-    }
+    // One pass over the chain, read-only: a backup on read-only media lists too.
+    struct Listing {
+        int32_t index;
+        bool tooMany;
+    } listing = {0, false};
+    SegmentVisitor print = [](const SegmentHeader& header, uint32_t, void* context) {
+        Listing& l = *static_cast<Listing*>(context);
+        if (header.flags & SEGMENT_DELETED) return false;
+        printf("%ld %s %s\n", static_cast<long>(l.index), GetVersionFileName(header).Get(),
+               IsoTime(header.lastWriteTime).c_str());
+        if (header.flags & SEGMENT_NEWEST) return true;
+        l.tooMany = l.index++ == INT16_MAX;
+        return l.tooMany;
+    };
+    ErrCode err = VisitSegments(argv[0], PERM_READ, print, &listing);
+    if (err) return Fail(argv[0], StatusToSystemError(err));
+    if (listing.tooMany) return FailText(argv[0], "has more versions than can be addressed");
+    return 0;
 }
 
 int CmdExtract(int argc, char** argv) {
@@ -76,7 +85,7 @@ int CmdExtract(int argc, char** argv) {
     long index = ParseIndex(argv[1]);
     if (index < 0 || index > INT16_MAX) return UsageError(argv[1], "is not a version index");
     if (ClassifyPath(argv[2]) != PATH_MISSING) return Fail(argv[2], ERR_FILE_EXISTS);
-    ErrCode err = ExtractArchiveVersion(argv[0], static_cast<int16_t>(index), argv[2]);
+    ErrCode err = ExtractArchiveVersion(argv[0], static_cast<int16_t>(index), argv[2], PERM_READ);
     return err ? Fail(argv[0], err) : 0;
 }
 

@@ -99,8 +99,9 @@ bool RebuildAll(const char* archivePath, const std::vector<ChainSegment>& chain,
     }
     if (err) *problem = At("the newest version cannot be copied out", newest.offset);
     for (size_t i = chain.size() - 1; !err && i-- > firstKept;) {
+        // The applier writes into the empty file: a name deleted and then
+        // reused could meanwhile be taken by another file.
         err = MakeTempFile(folder, "kwv", &older);
-        if (!err) PlatDeleteFile(older);  // the applier creates it
         uint32_t position = chain[i].offset + SEGMENT_HEADER_SIZE;
         if (!err) err = ApplyPatch(newer, older, archivePath, &position);
         PlatDeleteFile(newer);

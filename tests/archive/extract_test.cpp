@@ -103,6 +103,41 @@ TEST_F(ExtractTest, FaultsWhileRebuildingLeaveNoFiles) {
     }
 }
 
+// Intermediate versions are never put in place of a file (each such step
+// waits for the disk); only the finished version is moved to the target.
+TEST_F(ExtractTest, OnlyTheWantedVersionIsMovedIntoPlace) {
+    for (uint32_t v = 0; v < 4; ++v) StoreVersion(Bytes(20000, v) + Bytes(5000, 9), kTime0 + v * kSecond);
+    PlatArmFault(PLAT_FAULT_MOVE, 2, ERR_ACCESS_DENIED);
+    std::string content;
+    ASSERT_EQ(0, ExtractInto(0, &content));
+    EXPECT_TRUE(FaultStillArmed(PLAT_FAULT_MOVE, dir / "scratch", 2));
+    EXPECT_EQ(Bytes(20000, 0) + Bytes(5000, 9), content);
+    EXPECT_EQ(kTime0, GetLastWriteTime(target));
+    EXPECT_TRUE(ListFolder(tempDir).empty());
+}
+
+// A small archive whose older patches each copy the whole of the next newer
+// version many times: 1000 bytes, then 100 KB, then 10 MB, then beyond 2 GiB.
+TEST_F(ExtractTest, AVersionLongerThanAnyStoredOneIsDamageAndLeavesNothing) {
+    auto repeat = [](uint32_t length, int times) {
+        std::string patch;
+        for (int i = 0; i < times; ++i) patch += PatchCopy(0, length);
+        return patch + PatchEnd();
+    };
+    name = "Bomb.kwd";
+    WriteWholeFile(Arc(name), BuildArchiveBytes("C:\\Plan.txt", {{0, "Plan.txt", repeat(10000000, 215), kTime0, 0},
+                                                                 {0, "Plan.txt", repeat(100000, 100), kTime0, 0},
+                                                                 {0, "Plan.txt", repeat(1000, 100), kTime0, 0},
+                                                                 {SEGMENT_NEWEST, "Plan.txt", Bytes(1000, 5),
+                                                                  kTime0, 0}}));
+    std::string content;
+    ASSERT_EQ(0, ExtractInto(1, &content));
+    EXPECT_EQ(10000000u, content.size());
+    EXPECT_EQ(ERR_HANDLE_EOF, ExtractInto(0, &content));
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_TRUE(ListFolder(tempDir).empty());
+}
+
 // Random edits, stores and deletions; every kept version comes back bit for bit.
 TEST_F(ExtractTest, EveryKeptVersionIsRebuiltExactly) {
     std::mt19937 random(20240611);

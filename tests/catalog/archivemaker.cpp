@@ -24,7 +24,7 @@ void MakeArchive(const std::string& path, const std::string& documentPath, const
     for (size_t i = 0; i < versions.size(); ++i) {
         const MadeVersion& v = versions[i];
         bool newest = i + 1 == versions.size();
-        std::string payload = newest ? "full content " + v.name : "patch " + v.name;
+        std::string payload = !v.payload.empty() ? v.payload : newest ? "full content " + v.name : "patch " + v.name;
         SegmentHeader segment;
         memset(&segment, 0, sizeof segment);
         segment.length = static_cast<uint32_t>(SEGMENT_HEADER_SIZE + payload.size());

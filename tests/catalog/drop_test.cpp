@@ -128,3 +128,48 @@ TEST_F(DropTest, BrokenArchiveLeavesNothingBehind) {
     EXPECT_EQ(catalog.CountDocuments(catalog.FirstCategory()), 0);
     EXPECT_TRUE(ListFolder(archives).empty()) << "the copy is deleted";
 }
+
+namespace {
+// `kept` versions, with a deleted one before every sixth.
+std::vector<MadeVersion> ManyVersions(int kept) {
+    std::vector<MadeVersion> versions;
+    for (int i = 0; i < kept; ++i) {
+        if (i % 6 == 5) versions.push_back({"Draft.doc", TimeAt(i + 1), true});
+        versions.push_back({"Report.doc", TimeAt(i + 1), false});
+    }
+    return versions;
+}
+}
+
+TEST_F(DropTest, AnArchiveIsWalkedOnceWhateverItsVersions) {
+    MakeArchive(InArchives("Report.kwd"), Doc("docs/Report.doc", false), settings, ManyVersions(60));
+    // A walk per version would open the archive once for each of them.
+    PlatArmFault(PLAT_FAULT_OPEN, 8, ERR_SHARING_VIOLATION, "Report.kwd");
+    KWItem doc = KW_NO_ITEM;
+    ErrCode err = Drop(InArchives("Report.kwd"), &doc);
+    PlatDisarmFault();
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(catalog.CountVersions(doc), 60);
+    EXPECT_EQ(catalog.GetDocumentRecord(doc)->lastSaved, TimeAt(60));
+}
+
+TEST_F(DropTest, MoreKeptVersionsThanAnyDocumentMayKeepIsDamage) {
+    struct Case {
+        int kept;
+        ErrCode result;
+    } cases[] = {{MAX_KEPT_VERSIONS, 0}, {MAX_KEPT_VERSIONS + 1, ERR_INVALID_DATA}};
+    for (const Case& c : cases) {
+        MakeArchive(Elsewhere(), Doc("docs/Report.doc", false), settings, ManyVersions(c.kept));
+        KWItem doc = KW_NO_ITEM;
+        EXPECT_EQ(Drop(Elsewhere(), &doc), c.result) << c.kept;
+        if (c.result) {
+            EXPECT_EQ(doc, KW_NO_ITEM);
+            EXPECT_EQ(catalog.CountDocuments(catalog.FirstCategory()), 0);
+            EXPECT_TRUE(ListFolder(archives).empty()) << "the copy is deleted";
+        } else {
+            EXPECT_EQ(catalog.CountVersions(doc), MAX_KEPT_VERSIONS);
+            catalog.DeleteDocument(doc);
+            PlatDeleteFile(InArchives("Report.kwd").c_str());
+        }
+    }
+}

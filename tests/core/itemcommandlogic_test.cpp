@@ -8,6 +8,7 @@
 
 #include "archive/archivedirectory.h"
 #include "base/paths.h"
+#include "catalog/archivemaker.h"
 #include "catalog/catalogfixture.h"
 #include "core/itemcommandlogic.h"
 #include "treearchives.h"
@@ -393,6 +394,42 @@ TEST_F(ItemCommandTest, FailedRebuildKeepsTheFileTheUserChose) {
     PlatDisarmFault();
     ASSERT_EQ(host.told.size(), 1u);
     EXPECT_EQ(host.told[0], ERROR_67);
+    EXPECT_EQ(ReadWholeFile(target), "precious");
+    EXPECT_EQ(ListFolder(dir / "out"), std::vector<std::string>{"chosen.doc"});
+}
+
+// An archive whose older patches each copy the whole next newer version many
+// times: 1000 bytes, 100 KB, 10 MB, then more than any version can be.
+TEST_F(ItemCommandTest, AVersionLongerThanAnyStoredOneLeavesNoFileBehind) {
+    auto repeatedCopy = [](uint32_t length, int times) {
+        std::string patch;
+        for (int i = 0; i < times; ++i) {
+            const uint32_t op[3] = {0x63110000u, 0, length};
+            patch.append(reinterpret_cast<const char*>(op), sizeof op);
+        }
+        return patch + std::string("\x00\x00\x0D\x6E", 4);
+    };
+    std::string path = Doc("docs/Bomb.doc");
+    std::string archive = archivesPath + PLAT_PATH_SEPARATOR + "Bomb.kwd";
+    MakeArchive(archive, path, StartupDefaultSettings(),
+                {{"Bomb.doc", MinutesIntoTheYear(1), false, repeatedCopy(10000000, 215)},
+                 {"Bomb.doc", MinutesIntoTheYear(2), false, repeatedCopy(100000, 100)},
+                 {"Bomb.doc", MinutesIntoTheYear(3), false, repeatedCopy(1000, 100)},
+                 {"Bomb.doc", MinutesIntoTheYear(4), false, std::string(1000, 'b')}});
+    KWItem document = KW_NO_ITEM;
+    ASSERT_EQ(catalog.ImportArchiveFile(archive.c_str(), &document), 0);
+    Select(Version(document, 0));
+
+    commands.OpenSelected();
+    EXPECT_EQ(host.told.size(), 1u);
+    EXPECT_TRUE(host.shell.empty());
+    EXPECT_EQ(ListFolder(dir / "docs"), std::vector<std::string>{"Bomb.doc"});
+
+    std::string target = Doc("out/chosen.doc");
+    WriteWholeFile(target, "precious");
+    host.choices = {target};
+    commands.CopySelectedTo();
+    EXPECT_EQ(host.told.size(), 2u);
     EXPECT_EQ(ReadWholeFile(target), "precious");
     EXPECT_EQ(ListFolder(dir / "out"), std::vector<std::string>{"chosen.doc"});
 }

@@ -24,6 +24,7 @@ protected:
 
     void ExpectAllClosed() {
         for (const std::string* file : {&basePath, &patchPath, &resultPath}) {
+            if (!FileExists(*file)) continue;
             HeldFile held(*file, PLAT_SHARE_EXCLUSIVE);
             EXPECT_EQ(0, held.Result()) << *file;
         }
@@ -97,72 +98,108 @@ TEST_F(ApplyPatchTest, OpenFailuresAreReportedAndClosedBehind) {
     EXPECT_EQ(0, patchHeld.Result());
 }
 
-// The n-th write of the call fails: what reached the result shows the chunks written before it.
-struct ChunkCase {
-    const char* what;
-    std::string patch;
-    int writes;           // writes a complete run makes
-    size_t beforeLast;    // result size when the last write fails
-};
-
-TEST_F(ApplyPatchTest, FirstCopyOrLiteralFixesTheBufferSize) {
-    const std::string longData = PatternBytes(100000, 3);
-    const ChunkCase cases[] = {
-        // 100 bytes, then 195 chunks of 512 and one of 160.
-        {"short first literal", LiteralOp(std::string(100, 'a')) + LiteralOp(longData) + EndOp(), 197, 100 + 195 * 512},
-        {"short first copy", CopyOp(0, 10) + LiteralOp(longData) + EndOp(), 197, 10 + 195 * 512},
-        {"empty first literal", LiteralOp("") + LiteralOp(longData.substr(0, 1000)) + EndOp(), 2, 512},
-        {"long first literal", LiteralOp(longData.substr(0, 40000)) + EndOp(), 2, 32768},
-        {"middling first literal", LiteralOp(longData.substr(0, 5000)) + LiteralOp(longData) + EndOp(), 21, 5000 + 19 * 5000},
+TEST_F(ApplyPatchTest, AFailingWriteEndsTheCallWithItsStatus) {
+    const std::string patches[] = {
+        LiteralOp("ab") + EndOp(),
+        CopyOp(0, 10) + LiteralOp(PatternBytes(100000, 3)) + EndOp(),
+        LiteralOp(PatternBytes(2000000, 4)) + EndOp(),
     };
-    for (const ChunkCase& c : cases) {
+    for (const std::string& patch : patches) {
         PlatDeleteFile(resultPath.c_str());
         uint32_t position;
-        EXPECT_EQ(ERR_ACCESS_DENIED, Apply(c.patch, &position, c.writes)) << c.what;
-        EXPECT_EQ(c.beforeLast, ReadWholeFile(resultPath).size()) << c.what;
+        EXPECT_EQ(ERR_ACCESS_DENIED, Apply(patch, &position, 1)) << DescribePatch(patch);
         ExpectAllClosed();
-
-        PlatDeleteFile(resultPath.c_str());
-        EXPECT_EQ(0, Apply(c.patch, &position, c.writes + 1)) << c.what;
-        PlatDisarmFault();
-        EXPECT_EQ(kPatchStart + c.patch.size(), position) << c.what;
     }
+}
+
+// Short operations are gathered into large writes; long ones cross every buffer boundary intact.
+TEST_F(ApplyPatchTest, ResultsAreGatheredAndExact) {
+    const std::string base = PatternBytes(1500000, 11);
+    WriteWholeFile(basePath, base);
+    struct Case {
+        const char* what;
+        int writes;  // the most writes the result may take
+        std::vector<std::pair<uint32_t, uint32_t>> ops;  // copy (offset, length); offset ~0u: literal of length
+    } cases[] = {
+        {"many short copies and literals", 1, {}},
+        {"long copies forwards, backwards and past buffer ends", 40,
+         {{0, 1500000}, {1499990, 10}, {700000, 300000}, {100, 900000}, {1200000, 300000}, {5, 1}, {262143, 262146}}},
+        {"long literals between copies", 40, {{~0u, 1000000}, {10, 20}, {~0u, 262144}, {~0u, 1}, {400000, 800000}}},
+    };
+    for (int i = 0; i < 3000; ++i) cases[0].ops.push_back(i % 2 ? std::make_pair(~0u, 3u) : std::make_pair(uint32_t(i * 17), 5u));
+    for (const Case& c : cases) {
+        std::string patch, expected;
+        for (size_t i = 0; i < c.ops.size(); ++i) {
+            if (c.ops[i].first == ~0u) {
+                std::string data = PatternBytes(c.ops[i].second, static_cast<unsigned>(i) + 20);
+                patch += LiteralOp(data);
+                expected += data;
+            } else {
+                patch += CopyOp(c.ops[i].first, c.ops[i].second);
+                expected += base.substr(c.ops[i].first, c.ops[i].second);
+            }
+        }
+        patch += EndOp();
+        PlatDeleteFile(resultPath.c_str());
+        uint32_t position;
+        ASSERT_EQ(0, Apply(patch, &position, c.writes + 1)) << c.what;
+        PlatDisarmFault();
+        EXPECT_TRUE(SameBytes(expected, ReadWholeFile(resultPath))) << c.what;
+        EXPECT_EQ(kPatchStart + patch.size(), position) << c.what;
+        ExpectAllClosed();
+    }
+}
+
+// No version is longer than 2^31-1 bytes: a patch that describes a longer
+// result is damaged, and nothing of it is written.
+TEST_F(ApplyPatchTest, ResultsBeyondTheLongestVersionAreRefusedUnwritten) {
+    std::string hundredCopies;
+    for (int i = 0; i < 100; ++i) hundredCopies += CopyOp(0, 30000000);
+    const std::string cases[] = {
+        CopyOp(0, 0x80000000u) + EndOp(),
+        CopyOp(0, 0x40000000u) + CopyOp(0, 0x40000000u) + EndOp(),
+        LiteralOp("ab") + Le32(PATCH_LITERAL << 16) + Le32(0xFFFFFFFFu) + "cd",
+        hundredCopies + EndOp(),
+        CopyOp(0, 0x7FFFFFFFu) + LiteralOp("x") + CopyOp(7, 0) + EndOp(),
+    };
+    for (const std::string& patch : cases) {
+        PlatDeleteFile(resultPath.c_str());
+        uint32_t position;
+        EXPECT_EQ(STATUS_END_OF_FILE, Apply(patch, &position)) << DescribePatch(patch);
+        EXPECT_FALSE(FileExists(resultPath)) << DescribePatch(patch);
+        ExpectAllClosed();
+    }
+    // Exactly the longest is not refused for its length: here the base is too short for it.
+    PlatDeleteFile(resultPath.c_str());
+    uint32_t position;
+    EXPECT_EQ(STATUS_END_OF_FILE, Apply(LiteralOp("ab") + CopyOp(0, 0x7FFFFFFDu) + EndOp(), &position));
+    EXPECT_EQ("ab", ReadWholeFile(resultPath));
+    EXPECT_EQ(kPatchStart + 22, position);
 }
 
 // An allocator that refuses the first `refusals` requests and records every size asked for.
 std::vector<uint32_t> g_asked;
 int g_refusals = 0;
-char g_block[PATCH_BUFFER_MAX];
 void* RefusingAllocator(uint32_t size) {
+    static char block[PATCH_BUFFER_MAX];
     g_asked.push_back(size);
-    return g_refusals-- > 0 ? nullptr : g_block;
+    return g_refusals-- > 0 ? nullptr : block;
 }
 
-TEST(PatchBuffer, SizeIsClampedAndHalvedWhileAllocationFails) {
-    struct Case {
-        uint32_t length;
-        int refusals;
-        std::vector<uint32_t> asked;
-        uint32_t size;  // 0: no buffer
-    } cases[] = {
-        {0, 0, {512}, 512},
-        {100, 0, {512}, 512},
-        {5000, 0, {5000}, 5000},
-        {100000, 0, {32768}, 32768},
-        {100000, 2, {32768, 16384, 8192}, 8192},
-        {100000, 6, {32768, 16384, 8192, 4096, 2048, 1024, 512}, 512},
-        {100000, 7, {32768, 16384, 8192, 4096, 2048, 1024, 512}, 0},
-        {700, 1, {700}, 0},
-        {1500, 1, {1500, 750}, 750},
-    };
-    for (const Case& c : cases) {
+TEST(PatchBuffer, SizeIsHalvedWhileAllocationFails) {
+    std::vector<uint32_t> sizes;
+    for (uint32_t size = PATCH_BUFFER_MAX; size >= PATCH_BUFFER_MIN; size /= 2) sizes.push_back(size);
+    ASSERT_EQ(PATCH_BUFFER_MIN, sizes.back());
+    const int all = static_cast<int>(sizes.size());
+    for (int refusals : {0, 2, all - 1, all}) {
         g_asked.clear();
-        g_refusals = c.refusals;
+        g_refusals = refusals;
         uint32_t size = 0;
-        void* block = ObtainPatchBuffer(c.length, RefusingAllocator, &size);
-        EXPECT_EQ(c.asked, g_asked) << c.length << "/" << c.refusals;
-        EXPECT_EQ(c.size != 0, block != nullptr) << c.length << "/" << c.refusals;
-        EXPECT_EQ(c.size, size) << c.length << "/" << c.refusals;
+        void* block = ObtainPatchBuffer(RefusingAllocator, &size);
+        std::vector<uint32_t> asked(sizes.begin(), sizes.begin() + (refusals < all ? refusals + 1 : all));
+        EXPECT_EQ(asked, g_asked) << refusals;
+        EXPECT_EQ(refusals < all, block != nullptr) << refusals;
+        if (block) EXPECT_EQ(sizes[static_cast<size_t>(refusals)], size) << refusals;
     }
 }
 }

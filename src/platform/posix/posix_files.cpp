@@ -43,6 +43,8 @@ ErrCode TransferError(int e, int fd) {
 
 ErrCode PlatOpenFile(const char* path, int access, int share, int disposition, PlatFile* out) {
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_OPEN, path)) return fault;
+    if (access & PLAT_ACCESS_WRITE)
+        if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_OPEN_WRITE, path)) return fault;
     int flags = O_CLOEXEC;
     switch (access) {
     case PLAT_ACCESS_READ: flags |= O_RDONLY; break;

@@ -3,6 +3,7 @@
 #include "posix_internal.h"
 #include "../errortext.h"
 
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
@@ -178,7 +179,9 @@ const char* PlatCharPrev(const char* start, const char* p) {
     return q;
 }
 
-void PlatSuppressErrorBoxes() {}
+// No boxes here; but a write past the file-size limit must fail (EFBIG, disk
+// full) rather than kill the process with its files half written.
+void PlatSuppressErrorBoxes() { signal(SIGXFSZ, SIG_IGN); }
 
 std::string PlatErrorText(ErrCode code) { return ErrorTextFromTable(code); }
 

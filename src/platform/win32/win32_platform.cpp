@@ -35,6 +35,8 @@ SYSTEMTIME ToSt(const PlatLocalTime& t) {
 
 ErrCode PlatOpenFile(const char* path, int access, int share, int disposition, PlatFile* out) {
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_OPEN, path)) return fault;
+    if (access & PLAT_ACCESS_WRITE)
+        if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_OPEN_WRITE, path)) return fault;
     DWORD acc = 0;
     if (access & PLAT_ACCESS_READ) acc |= GENERIC_READ;
     if (access & PLAT_ACCESS_WRITE) acc |= GENERIC_WRITE;
