@@ -126,7 +126,10 @@ ErrCode CKWArchiveDirectory::DeleteArchive(const char* archiveName) const {
     CKWString archivePath;
     ErrCode err = ArchivePath(archiveName, &archivePath);
     if (err) return err;
-    err = PlatDeleteFile(archivePath);
+    // A store that has looked at the archive must not bring it back by its replacement.
+    CKWArchiveLock lock;
+    err = lock.Take(archivePath);
+    if (!err) err = PlatDeleteFile(archivePath);
     return err == ERR_FILE_NOT_FOUND ? 0 : err;
 }
 

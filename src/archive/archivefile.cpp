@@ -10,7 +10,7 @@
 namespace {
 const char* const kReplacedInArchiveNames = " .+,;=[]";
 const uint8_t kZeros[ARCHIVE_HEADER_SIZE] = {};
-uint32_t g_archiveChanges = 0;
+const char* const kLockExtension = ".lck";
 
 // Converts narrow text into a zero-filled UTF-16 field of `units` units, the
 // terminator included; longer text is cut.
@@ -41,10 +41,12 @@ ErrCode ReadAt(const char* path, uint32_t offset, void* buffer, uint32_t count) 
 }
 
 ErrCode WriteAt(const char* path, uint32_t offset, const void* buffer, uint32_t count) {
-    PlatFile f;
-    ErrCode err = OpenExclusive(path, PLAT_ACCESS_WRITE, &f);
+    CKWArchiveLock lock;
+    ErrCode err = lock.Take(path);
     if (err) return err;
-    ++g_archiveChanges;
+    PlatFile f;
+    err = OpenExclusive(path, PLAT_ACCESS_WRITE, &f);
+    if (err) return err;
     uint32_t done = 0;
     err = PlatSeekFile(f, offset, PLAT_SEEK_SET, nullptr);
     if (!err) err = PlatWriteFile(f, buffer, count, &done);
@@ -151,16 +153,18 @@ ErrCode FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, u
 }
 
 ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex) {
+    CKWArchiveLock lock;
+    ErrCode err = SystemErrorToStatus(lock.Take(archivePath));
+    if (err) return err;
     SegmentHeader header;
     uint32_t offset;
-    ErrCode err = FindVersionSegment(archivePath, versionIndex, &header, &offset);
+    err = FindVersionSegment(archivePath, versionIndex, &header, &offset);
     if (err) return err;
     if (header.flags & SEGMENT_NEWEST) return KW_FAILED;
     if (!FitsPosition(offset)) return STATUS_END_OF_FILE;
     KWFile file;
     err = FileOpen(archivePath, PERM_READ_WRITE, &file);
     if (err) return err;
-    ++g_archiveChanges;
     header.flags |= SEGMENT_DELETED;
     err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
     if (!err) err = WriteBytes(file, &header, sizeof header);
@@ -235,7 +239,34 @@ ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, Segment
     return err;
 }
 
-uint32_t ArchiveChangeCount() { return g_archiveChanges; }
+CKWString ArchiveLockPath(const char* archivePath) {
+    // An archive that ends in the lock's extension itself keeps its whole name
+    // in front of it, so the lock never names the archive.
+    const char* extension = PathExtension(archivePath);
+    if (EqualNoCase(extension, kLockExtension)) extension += strlen(extension);
+    CKWString lockPath(archivePath, static_cast<size_t>(extension - archivePath));
+    if (!lockPath.Append(kLockExtension)) lockPath.Clear();
+    return lockPath;
+}
+
+ErrCode CKWArchiveLock::Take(const char* archivePath) {
+    Release();
+    CKWString path = ArchiveLockPath(archivePath);
+    if (path.IsEmpty()) return ERR_NOT_ENOUGH_MEMORY;
+    PlatFile taken;
+    ErrCode err = PlatTakeLock(path, &taken);
+    if (err) return err;
+    lockPath = path;
+    lock = taken;
+    return 0;
+}
+
+void CKWArchiveLock::Release() {
+    if (lock == PLAT_NO_FILE) return;
+    PlatReleaseLock(lockPath, lock);
+    lock = PLAT_NO_FILE;
+    lockPath.Clear();
+}
 
 void SetVersionFileName(SegmentHeader* header, const char* name) {
     FillWideField(header->versionFileName, SEGMENT_NAME_CHARS, name);

@@ -65,10 +65,28 @@ ErrCode WriteSegmentHeader(const char* sourcePath, bool reference, const char* t
 // *endOffset or at the target's end, and writes it into the target.
 ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, SegmentHeader* header);
 
-// Counts the changes this process has made to existing archive files (header
-// fields rewritten, segments flagged deleted), so a save job can tell cheaply
-// whether the archive it is about to replace was changed meanwhile.
-uint32_t ArchiveChangeCount();
+// Every writer of an archive file holds its lock while it writes: header
+// rewrites, version deletes, the deletion of the archive, and a store from
+// its last look at the old archive through the replacement, so that no change
+// falls between that look and the new file taking the old one's place.
+// Readers take none: the file they open is always a complete one. The lock
+// lives beside the archive (base name, ".lck"), so the archive itself can
+// still be replaced while it is held.
+class CKWArchiveLock {
+public:
+    CKWArchiveLock() = default;
+    ~CKWArchiveLock() { Release(); }
+    CKWArchiveLock(const CKWArchiveLock&) = delete;
+    CKWArchiveLock& operator=(const CKWArchiveLock&) = delete;
+    // Never waits: 32 while another writer holds it. Platform errors.
+    ErrCode Take(const char* archivePath);
+    void Release();
+
+private:
+    CKWString lockPath;
+    PlatFile lock = PLAT_NO_FILE;
+};
+CKWString ArchiveLockPath(const char* archivePath);
 
 // The version file name field, from and to narrow text.
 void SetVersionFileName(SegmentHeader* header, const char* name);

@@ -41,13 +41,11 @@ ErrCode CKWSaveJob::CopyKeptSegments() {
     return Converted(err);
 }
 
-// Remembers the lengths and flags of the copied segments and how the old
-// archive stood, for the comparison just before the replacement.
+// Remembers the lengths and flags of the copied segments, for the comparison
+// just before the replacement.
 ErrCode CKWSaveJob::NoteKeptSegments() {
     keptSegments.clear();
-    archiveChangesSeen = ArchiveChangeCount();
-    ErrCode err = SystemErrorToStatus(PlatGetFileTimes(archiveFile, nullptr, &archiveWriteSeen));
-    if (!err) err = FileGetSize(archiveFile, &archiveSizeSeen);
+    ErrCode err = 0;
     for (uint32_t at = firstKeptOffset; !err && at < newestOffset;) {
         KeptSegment segment;
         err = ReadAt(archiveFile, at, &segment, sizeof segment);
@@ -99,7 +97,13 @@ bool CKWSaveJob::CopyNewContent() {
     if (status) return false;
     CloseIfOpen(&copyFile);
     DeleteIfNamed(&copyPath);
-    status = CarryOverArchiveChanges();
+    // From the last look at the old archive until the new one is in its place
+    // no other writer, here or in another process, may change it: a version
+    // stored or deleted meanwhile would be lost. A writer at work now fails
+    // the store, which is tried again later.
+    CKWArchiveLock lock;
+    status = lock.Take(archivePath);
+    if (!status) status = CarryOverArchiveChanges();
     ErrCode closed = Converted(FileClose(newArchiveFile));
     newArchiveFile = PLAT_NO_FILE;
     if (!status) status = closed;
@@ -110,10 +114,12 @@ bool CKWSaveJob::CopyNewContent() {
 }
 
 // Between the assembling step and now the user may have flagged versions
-// deleted or rewritten the document path or settings in the old archive.
-// Those changes are taken over into the new file so the replacement keeps
-// them. An old archive whose newest segment or chain no longer matches what
-// was copied fails the store and stays as it is.
+// deleted or rewritten the document path or settings in the old archive, or
+// another store may have replaced it. Header and flags are taken over into the
+// new file so the replacement keeps them; an old archive whose newest segment
+// or chain no longer matches what was copied fails the store and stays as it
+// is. The flags are always compared: file times and sizes do not show a flag
+// written within the time stamp's granularity.
 ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     KWFile old;
     ErrCode err = FileOpen(archivePath, PERM_READ, &old);
@@ -124,14 +130,10 @@ ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     SegmentHeader newest;
     if (!err) err = ReadAt(old, newestOffset, &newest, sizeof newest);
     if (!err && memcmp(&newest, &newestHeader, sizeof newest) != 0) err = KW_FAILED;
-    // Walking the flags costs a read per segment; it is needed only when the
-    // archive was written since it was copied, here or by another program.
-    FileTime written = 0;
     int32_t size = 0;
-    if (!err) err = SystemErrorToStatus(PlatGetFileTimes(old, nullptr, &written));
     if (!err) err = FileGetSize(old, &size);
-    if (!err && (ArchiveChangeCount() != archiveChangesSeen || written != archiveWriteSeen || size != archiveSizeSeen))
-        err = CarryOverDeletedFlags(old);
+    if (!err && (size < 0 || uint64_t(newestOffset) + newestHeader.length != uint64_t(size))) err = KW_FAILED;
+    if (!err) err = CarryOverDeletedFlags(old);
     ErrCode closed = FileClose(old);
     return Converted(err ? err : closed);
 }

@@ -79,7 +79,4 @@ private:
         uint32_t flags;
     };
     std::vector<KeptSegment> keptSegments;
-    uint32_t archiveChangesSeen = 0;
-    FileTime archiveWriteSeen = 0;
-    int32_t archiveSizeSeen = 0;
 };
