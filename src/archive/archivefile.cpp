@@ -91,6 +91,22 @@ ErrCode CreateArchiveFile(const char* directoryPath, const char* documentPath, C
     return ERR_FILE_EXISTS;
 }
 
+ErrCode NameNewArchiveFile(const char* directoryPath, const char* documentPath, const char* builtPath,
+                           CKWString* archiveName, CKWString* archivePath) {
+    for (long counter = 0; counter >= 0; ++counter) {
+        CKWString name = ArchiveFileNameFor(documentPath, counter);
+        CKWString path(directoryPath);
+        AppendPathComponent(&path, name);
+        ErrCode err = PlatMoveFile(builtPath, path);
+        if (err == ERR_ALREADY_EXISTS || err == ERR_FILE_EXISTS) continue;
+        if (err) return err;
+        *archiveName = name;
+        *archivePath = path;
+        return 0;
+    }
+    return ERR_FILE_EXISTS;
+}
+
 ErrCode WriteArchiveHeader(CKWStream* stream, const char* documentPath, const ItemSettings& settings) {
     const uint8_t tag[4] = {0x00, 0x01, 0x00, 0x00};
     ErrCode err = stream->Write(tag, sizeof tag);

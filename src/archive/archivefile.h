@@ -37,6 +37,11 @@ CKWString ArchiveFileNameFor(const char* documentPath, long counter);
 // Platform errors.
 ErrCode CreateArchiveFile(const char* directoryPath, const char* documentPath, CKWString* archiveName,
                           CKWString* archivePath, PlatFile* file);
+// Gives a complete new archive, built under a temporary name in the archive
+// directory, its name under the naming rule: each name in turn, in one atomic
+// step that never replaces a file of that name. Platform errors.
+ErrCode NameNewArchiveFile(const char* directoryPath, const char* documentPath, const char* builtPath,
+                           CKWString* archiveName, CKWString* archivePath);
 // Writes the whole header through the stream at its position 0.
 ErrCode WriteArchiveHeader(CKWStream* stream, const char* documentPath, const ItemSettings& settings);
 
