@@ -22,7 +22,13 @@ ErrCode CKWCreateArchiveJob::Step() {
 }
 
 void CKWCreateArchiveJob::Start() {
-    status = ReadDocumentTimes(documentPath, &documentCreation, &documentLastWrite);
+    DocumentState captured;
+    status = ReadDocumentState(documentPath, &captured);
+    if (!status) {
+        documentCreation = captured.creation;
+        documentLastWrite = captured.lastWrite;
+        documentIdentity = captured.identity;
+    }
     copyPosition = 0;
     if (!status) status = MakeTempFile(directoryPath, documentPath, &buildPath);
     if (!status) status = OpenOwnFile(buildPath, PLAT_ACCESS_READ_WRITE, &archiveFile);
@@ -52,7 +58,8 @@ void CKWCreateArchiveJob::Start() {
 
 void CKWCreateArchiveJob::CopyNextChunk() {
     bool ended = false;
-    status = CopyDocumentChunk(documentPath, &copyPosition, documentLastWrite, archiveFile, &ended);
+    status = CopyDocumentChunk(documentPath, &copyPosition, {documentCreation, documentLastWrite, documentIdentity},
+                               archiveFile, &ended);
     // Offsets in an archive are 32-bit signed file positions.
     if (!status && copyPosition > INT32_MAX - ARCHIVE_HEADER_SIZE - SEGMENT_HEADER_SIZE) status = KW_FAILED;
     if (!status && ended) status = Finish();

@@ -33,6 +33,7 @@ private:
     int32_t state = STATE_START;
     FileTime documentLastWrite = 0;
     FileTime documentCreation = 0;
+    PlatFileIdentity documentIdentity = {};
     uint32_t copyPosition = 0;
     CKWString archiveName;
     CKWString archivePath;

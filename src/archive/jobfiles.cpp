@@ -5,21 +5,27 @@
 #include "../base/paths.h"
 #include "../delta/filelayer.h"
 
-ErrCode ReadDocumentTimes(const char* documentPath, FileTime* creation, FileTime* lastWrite) {
+namespace {
+bool SameState(const PlatFileIdentity& a, const PlatFileIdentity& b) {
+    return a.volume == b.volume && a.index == b.index && a.size == b.size && a.changeTime == b.changeTime;
+}
+}
+
+ErrCode ReadDocumentState(const char* documentPath, DocumentState* state) {
     PlatFile document;
     ErrCode err = PlatOpenFile(documentPath, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &document);
     if (err) return err;
-    FileTime created, written;
-    err = PlatGetFileTimes(document, &created, &written);
+    DocumentState read;
+    err = PlatGetFileTimes(document, &read.creation, &read.lastWrite);
+    if (!err) err = PlatGetFileIdentity(document, &read.identity);
     PlatCloseFile(document);
     if (err) return err;
-    *creation = created;
-    *lastWrite = written;
+    *state = read;
     return 0;
 }
 
-ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, FileTime lastWrite, PlatFile target,
-                          bool* ended) {
+ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, const DocumentState& captured,
+                          PlatFile target, bool* ended) {
     *ended = false;
     PlatFile document;
     ErrCode err = PlatOpenFile(documentPath, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &document);
@@ -30,8 +36,10 @@ ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, FileTime
         if (!err) {
             *ended = !copied;
             FileTime created, written;
+            PlatFileIdentity now;
             err = PlatGetFileTimes(document, &created, &written);
-            if (!err && written != lastWrite) {
+            if (!err) err = PlatGetFileIdentity(document, &now);
+            if (!err && (written != captured.lastWrite || !SameState(now, captured.identity))) {
                 err = KW_FAILED;
                 *ended = true;
             }

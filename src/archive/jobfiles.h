@@ -6,14 +6,23 @@
 #include "../base/errcode.h"
 #include "../base/kwstring.h"
 
-// The document's creation and last-write times, read through a shared open.
-ErrCode ReadDocumentTimes(const char* documentPath, FileTime* creation, FileTime* lastWrite);
+// What a job captures of the document before it copies it: its times and
+// which file, of which size and in which state, the path named then.
+struct DocumentState {
+    FileTime creation;
+    FileTime lastWrite;
+    PlatFileIdentity identity;
+};
+// Reads the document's state through a shared open.
+ErrCode ReadDocumentState(const char* documentPath, DocumentState* state);
 // Copies the next chunk of up to 32768 bytes of the document from *position to
-// the target's position. A last-write time other than `lastWrite` afterwards
-// (the document was saved meanwhile) fails with -1. *ended tells that the
-// document's end was found. Platform errors.
-ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, FileTime lastWrite, PlatFile target,
-                          bool* ended);
+// the target's position. A document that is no longer as captured afterwards
+// fails with -1: saved meanwhile (another last-write time), or replaced or
+// rewritten with its time kept, as copies that keep times do (another file,
+// size or change time). *ended tells that the document's end was found.
+// Platform errors.
+ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, const DocumentState& captured,
+                          PlatFile target, bool* ended);
 // A new, empty, unique file in `directory`, named from the base name of `nameSource`.
 ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path);
 ErrCode OpenOwnFile(const char* path, int access, PlatFile* file);

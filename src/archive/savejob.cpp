@@ -53,7 +53,13 @@ ErrCode CKWSaveJob::Step() {
 }
 
 bool CKWSaveJob::PrepareCopy() {
-    status = ReadDocumentTimes(documentPath, &documentCreation, &documentLastWrite);
+    DocumentState captured;
+    status = ReadDocumentState(documentPath, &captured);
+    if (!status) {
+        documentCreation = captured.creation;
+        documentLastWrite = captured.lastWrite;
+        documentIdentity = captured.identity;
+    }
     copyPosition = 0;
     if (!status) status = MakeTempFile(workDirectory, documentPath, &copyPath);
     if (!status) status = OpenOwnFile(copyPath, PLAT_ACCESS_READ_WRITE, &copyFile);
@@ -62,7 +68,8 @@ bool CKWSaveJob::PrepareCopy() {
 
 bool CKWSaveJob::CopyDocument() {
     bool ended = false;
-    status = CopyDocumentChunk(documentPath, &copyPosition, documentLastWrite, copyFile, &ended);
+    status = CopyDocumentChunk(documentPath, &copyPosition, {documentCreation, documentLastWrite, documentIdentity},
+                               copyFile, &ended);
     if (!status && !FitsFileLayer(uint64_t(copyPosition) + ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE))
         status = KW_FAILED;
     if (status || !ended) return false;

@@ -57,6 +57,7 @@ private:
     int32_t state = STATE_CONSTRUCTED;
     FileTime documentLastWrite = 0;
     FileTime documentCreation = 0;
+    PlatFileIdentity documentIdentity = {};
     CKWString copyPath;
     CKWString deltaPath;
     CKWString newArchivePath;
