@@ -168,6 +168,28 @@ ErrCode FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, u
     return 0;
 }
 
+ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished) {
+    PlatFile f;
+    ErrCode err = OpenExclusive(archivePath, PLAT_ACCESS_READ, &f);
+    if (err) return err;
+    int64_t size = 0;
+    uint8_t start[ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE] = {};
+    uint32_t done = 0;
+    err = PlatSeekFile(f, 0, PLAT_SEEK_END, &size);
+    if (!err) err = PlatSeekFile(f, 0, PLAT_SEEK_SET, nullptr);
+    if (!err) err = PlatReadFile(f, start, sizeof start, &done);
+    PlatCloseFile(f);
+    if (err) return err;
+    SegmentHeader first;
+    memcpy(&first, start + ARCHIVE_HEADER_SIZE, sizeof first);
+    bool allZero = memcmp(start, kZeros, ARCHIVE_HEADER_SIZE) == 0 &&
+                   memcmp(start + ARCHIVE_HEADER_SIZE, kZeros, SEGMENT_HEADER_SIZE) == 0;
+    *unfinished = size < int64_t(sizeof start) || allZero ||
+                  (first.length == ARCHIVE_HEADER_SIZE && first.flags == (SEGMENT_NEWEST | SEGMENT_WRITTEN) &&
+                   size != int64_t(ARCHIVE_HEADER_SIZE) + ARCHIVE_HEADER_SIZE);
+    return 0;
+}
+
 ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex) {
     CKWArchiveLock lock;
     ErrCode err = SystemErrorToStatus(lock.Take(archivePath));

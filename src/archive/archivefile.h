@@ -56,6 +56,14 @@ ErrCode WriteSettings(const char* archivePath, const ItemSettings& settings);
 // broken chain. File-layer status.
 ErrCode FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
 
+// Whether an archive file is what an interrupted first store leaves, holding
+// no version: shorter than a header and one segment header, all zero there
+// (a power cut before its data reached the disk), or one newest segment whose
+// length was never written (the field still holds its start, 4096) and that
+// does not run to the file's end. Platform errors; a file held open (32) is
+// never taken for one.
+ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished);
+
 // Flags the segment of version `versionIndex` deleted. The newest version is
 // refused with -1, because every older one is rebuilt from it. File-layer status.
 ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex);

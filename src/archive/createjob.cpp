@@ -22,6 +22,7 @@ ErrCode CKWCreateArchiveJob::Step() {
 }
 
 void CKWCreateArchiveJob::Start() {
+    RemoveStaleJobFiles(directoryPath);
     DocumentState captured;
     status = ReadDocumentState(documentPath, &captured);
     if (!status) {

@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include <vector>
+
 #include "../base/paths.h"
+#include "../base/strings.h"
 #include "../delta/filelayer.h"
+#include "archivefile.h"
 
 namespace {
 bool SameState(const PlatFileIdentity& a, const PlatFileIdentity& b) {
@@ -88,4 +92,64 @@ void DeleteIfNamed(CKWString* path) {
     ErrCode err = PlatDeleteFile(*path);
     // A file that could not be deleted keeps its name, so a later try can still remove it.
     if (err == 0 || err == ERR_FILE_NOT_FOUND || err == ERR_PATH_NOT_FOUND) path->Clear();
+}
+
+namespace {
+const int kCatalogNameString = 9;
+const char* const kWritableTestPrefix = "KWT";
+const char* const kLockExtension = ".lck";
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The first three whole characters of a text.
+std::string Prefix3(const char* text) {
+    const char* end = text;
+    for (int i = 0; i < 3 && *end; ++i) end = PlatCharNext(end);
+    return std::string(text, static_cast<size_t>(end - text));
+}
+
+// Deletes a file that nobody holds; one held by a running job stays.
+void DeleteIfUnheld(const char* path) {
+    PlatFile file;
+    if (PlatOpenFile(path, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, &file) != 0) return;
+    PlatCloseFile(file);
+    PlatDeleteFile(path);  // refused, too, if someone has opened it meanwhile
+}
+}
+
+bool IsJobFileName(const char* name) {
+    const char* extension = PathExtension(name);
+    if (!EqualNoCase(extension, ".tmp")) return false;
+    // Some split into a prefix of up to three characters and one to four hex digits.
+    bool matches = false;
+    const char* p = name;
+    for (int prefixChars = 0; prefixChars <= 3 && !matches && p < extension; ++prefixChars) {
+        size_t digits = static_cast<size_t>(extension - p);
+        matches = digits >= 1 && digits <= 4;
+        for (const char* h = p; matches && h < extension; ++h) matches = IsHexDigit(*h);
+        p = PlatCharNext(p);
+    }
+    if (!matches) return false;
+    std::string prefix = Prefix3(name);
+    for (const char* other : {KWLoadString(kCatalogNameString), kWritableTestPrefix})
+        if (EqualNoCase(prefix.c_str(), Prefix3(other).c_str())) return false;
+    return true;
+}
+
+void RemoveStaleJobFiles(const char* directory) {
+    std::vector<std::string> names;
+    if (!directory || !*directory || PlatListFolder(directory, &names) != 0) return;
+    for (const std::string& name : names) {
+        bool lock = EqualNoCase(PathExtension(name.c_str()), kLockExtension);
+        if (!lock && !IsJobFileName(name.c_str())) continue;
+        CKWString path(directory);
+        AppendPathComponent(&path, name.c_str());
+        if (!lock) {
+            DeleteIfUnheld(path);
+            continue;
+        }
+        // Taking a lock that nobody holds and letting it go removes its file.
+        PlatFile taken;
+        if (PlatTakeLock(path, &taken) == 0) PlatReleaseLock(path, taken);
+    }
 }

@@ -30,3 +30,14 @@ ErrCode SetFileTimesByPath(const char* path, FileTime creation, FileTime lastWri
 void CloseIfOpen(PlatFile* file);
 // Deletes the file when `path` names one and clears the path once it is gone.
 void DeleteIfNamed(CKWString* path);
+
+// Whether a file name is one the temporary-name service gives the jobs'
+// files: up to three characters, one to four hexadecimal digits, ".tmp".
+// Names with the prefix of the catalog's or the writable test's temporary
+// files are not the jobs'.
+bool IsJobFileName(const char* name);
+// Removes what killed jobs and writers left in the archive directory: their
+// temporary files and lock files. A job holds each of its files open from
+// one step to the next, so a file that cannot be had exclusively is a running
+// job's and stays.
+void RemoveStaleJobFiles(const char* directory);

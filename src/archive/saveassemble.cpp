@@ -59,7 +59,6 @@ ErrCode CKWSaveJob::NoteKeptSegments() {
 bool CKWSaveJob::AssembleArchive() {
     status = MakeTempFile(workDirectory, archivePath, &newArchivePath);
     if (!status) status = CopyKeptSegments();
-    if (!status) status = Converted(FileOpen(deltaPath, PERM_READ, &deltaFile));
     if (!status) {
         int32_t size = 0;
         status = Converted(FileGetSize(newArchiveFile, &size));
@@ -80,7 +79,7 @@ bool CKWSaveJob::AssembleArchive() {
     workHeader.lastWriteTime = documentLastWrite;
     uint32_t count = sizeof workHeader;
     status = Converted(FileWrite(newArchiveFile, &count, &workHeader));
-    if (!status) status = Converted(FileOpen(copyPath, PERM_READ, &copyFile));
+    if (!status) status = Converted(FileSetPosition(copyFile, FROM_START, 0));
     if (!status) PlatStartWriteback(newArchiveFile);
     return true;
 }

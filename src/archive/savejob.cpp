@@ -53,6 +53,7 @@ ErrCode CKWSaveJob::Step() {
 }
 
 bool CKWSaveJob::PrepareCopy() {
+    RemoveStaleJobFiles(workDirectory);
     DocumentState captured;
     status = ReadDocumentState(documentPath, &captured);
     if (!status) {
@@ -73,10 +74,9 @@ bool CKWSaveJob::CopyDocument() {
     if (!status && !FitsFileLayer(uint64_t(copyPosition) + ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE))
         status = KW_FAILED;
     if (status || !ended) return false;
+    // Kept open until the generator takes it, so that no other job's clean-up
+    // takes it for a leftover.
     status = PlatSetFileTimes(copyFile, &documentCreation, &documentLastWrite);
-    ErrCode closed = PlatCloseFile(copyFile);
-    copyFile = PLAT_NO_FILE;
-    if (!status) status = closed;
     return true;
 }
 
@@ -90,7 +90,9 @@ bool CKWSaveJob::StartDelta() {
         status = Converted(WriteSegmentHeader(copyPath, true, deltaPath, &deltaPosition, &workHeader));
     }
     if (!status) {
-        ErrCode begun = DeltaBegin(copyPath, archivePath, deltaPath);
+        ErrCode closed = PlatCloseFile(copyFile);
+        copyFile = PLAT_NO_FILE;
+        ErrCode begun = closed ? SystemErrorToStatus(closed) : DeltaBegin(copyPath, archivePath, deltaPath);
         g_deltaOwner = this;
         status = Converted(begun);
         if (status) EndDelta();
@@ -117,6 +119,9 @@ bool CKWSaveJob::ComputeDelta() {
     deltaPosition = end;
     status = Converted(FinishSegment(deltaPath, &deltaPosition, &workHeader));
     if (!status && DeltaIdentical()) status = JOB_UNCHANGED;
+    // Both are held again until the new archive is assembled from them.
+    if (!status) status = OpenOwnFile(copyPath, PLAT_ACCESS_READ, &copyFile);
+    if (!status) status = OpenOwnFile(deltaPath, PLAT_ACCESS_READ, &deltaFile);
     return true;
 }
 
