@@ -24,21 +24,60 @@ ErrCode WriteAt(KWFile file, uint32_t offset, const void* buffer, uint32_t count
 }
 }
 
-// The header and the segments from the first kept one up to the newest;
-// deleted segments in front of the first kept one are left behind.
-ErrCode CKWSaveJob::CopyKeptSegments() {
+// The first piece of the assembling: the header, and what is to be copied
+// after it: the segments from the first kept one up to the newest (deleted
+// segments in front of the first kept one are left behind), then the delta.
+ErrCode CKWSaveJob::StartAssembly() {
     ErrCode err = FindVersionSegment(archivePath, 0, &firstKeptHeader, &firstKeptOffset);
     // Invariant of the format: the newest segment is the last one and is kept.
     if (!err && firstKeptOffset > newestOffset) err = KW_FAILED;
     if (!err) err = FileOpen(archivePath, PERM_READ, &archiveFile);
+    if (!err) err = SystemErrorToStatus(PlatGetFileIdentity(archiveFile, &archiveIdentity));
     if (!err) err = FileOpen(newArchivePath, PERM_READ_WRITE, &newArchiveFile);
     if (!err) err = CopyRange(archiveFile, 0, newArchiveFile, 0, ARCHIVE_HEADER_SIZE);
-    if (!err && firstKeptOffset != newestOffset)
-        err = CopyRange(archiveFile, static_cast<int32_t>(firstKeptOffset), newArchiveFile, ARCHIVE_HEADER_SIZE,
-                        static_cast<int32_t>(newestOffset - firstKeptOffset));
     if (!err) err = NoteKeptSegments();
     CloseIfOpen(&archiveFile);
+    int32_t deltaSize = 0;
+    if (!err) err = FileGetSize(deltaFile, &deltaSize);
+    if (!err && deltaSize < 0) err = KW_FAILED;
+    keptCopied = 0;
+    deltaLength = static_cast<uint32_t>(deltaSize);
+    deltaCopied = 0;
     return Converted(err);
+}
+
+// Up to `*budget` bytes more of the kept segments. The old archive is open
+// only within the step; one that was replaced meanwhile fails the store.
+ErrCode CKWSaveJob::CopyKeptPiece(uint32_t* budget) {
+    uint32_t remaining = newestOffset - firstKeptOffset - keptCopied;
+    uint32_t count = remaining < *budget ? remaining : *budget;
+    if (!count) return 0;
+    ErrCode err = FileOpen(archivePath, PERM_READ, &archiveFile);
+    PlatFileIdentity now;
+    if (!err) err = SystemErrorToStatus(PlatGetFileIdentity(archiveFile, &now));
+    if (!err && (now.volume != archiveIdentity.volume || now.index != archiveIdentity.index)) err = KW_FAILED;
+    if (!err)
+        err = CopyRange(archiveFile, static_cast<int32_t>(firstKeptOffset + keptCopied), newArchiveFile,
+                        static_cast<int32_t>(ARCHIVE_HEADER_SIZE + keptCopied), static_cast<int32_t>(count));
+    CloseIfOpen(&archiveFile);
+    if (err) return Converted(err);
+    keptCopied += count;
+    *budget -= count;
+    return 0;
+}
+
+// Up to `*budget` bytes more of the delta segment, after the kept ones.
+ErrCode CKWSaveJob::CopyDeltaPiece(uint32_t* budget) {
+    uint32_t remaining = deltaLength - deltaCopied;
+    uint32_t count = remaining < *budget ? remaining : *budget;
+    if (!count) return 0;
+    uint32_t at = ARCHIVE_HEADER_SIZE + (newestOffset - firstKeptOffset) + deltaCopied;
+    ErrCode err = CopyRange(deltaFile, static_cast<int32_t>(deltaCopied), newArchiveFile, static_cast<int32_t>(at),
+                            static_cast<int32_t>(count));
+    if (err) return Converted(err);
+    deltaCopied += count;
+    *budget -= count;
+    return 0;
 }
 
 // Remembers the lengths and flags of the copied segments, for the comparison
@@ -56,16 +95,21 @@ ErrCode CKWSaveJob::NoteKeptSegments() {
     }
     return err;
 }
+// As many steps as the old archive and the delta need, each copying at most
+// as much as a step of the document copy does.
 bool CKWSaveJob::AssembleArchive() {
-    status = MakeTempFile(workDirectory, archivePath, &newArchivePath);
-    if (!status) status = CopyKeptSegments();
-    if (!status) {
-        int32_t size = 0;
-        status = Converted(FileGetSize(newArchiveFile, &size));
-        if (!status) status = Converted(CopyRange(deltaFile, 0, newArchiveFile, size, 0));
-        CloseIfOpen(&deltaFile);
+    if (newArchivePath.IsEmpty()) {
+        status = MakeTempFile(workDirectory, archivePath, &newArchivePath);
+        if (!status) status = StartAssembly();
+        if (status) return true;
     }
+    uint32_t budget = ASSEMBLY_STEP_BYTES;
+    status = CopyKeptPiece(&budget);
+    if (!status && keptCopied == newestOffset - firstKeptOffset) status = CopyDeltaPiece(&budget);
     if (status) return true;
+    PlatStartWriteback(newArchiveFile);
+    if (deltaCopied < deltaLength || keptCopied < newestOffset - firstKeptOffset) return false;
+    CloseIfOpen(&deltaFile);
     DeleteIfNamed(&deltaPath);
     int64_t newestStart = 0;
     status = PlatSeekFile(newArchiveFile, 0, PLAT_SEEK_END, &newestStart);

@@ -44,7 +44,9 @@ private:
     bool ComputeDelta();
     bool AssembleArchive();
     bool CopyNewContent();
-    ErrCode CopyKeptSegments();
+    ErrCode StartAssembly();
+    ErrCode CopyKeptPiece(uint32_t* budget);
+    ErrCode CopyDeltaPiece(uint32_t* budget);
     ErrCode NoteKeptSegments();
     ErrCode CarryOverArchiveChanges();
     ErrCode CarryOverDeletedFlags(KWFile old);
@@ -80,4 +82,11 @@ private:
         uint32_t flags;
     };
     std::vector<KeptSegment> keptSegments;
+
+    // The assembling, over as many steps as it needs.
+    static const uint32_t ASSEMBLY_STEP_BYTES = 32768;
+    PlatFileIdentity archiveIdentity = {};
+    uint32_t keptCopied = 0;
+    uint32_t deltaLength = 0;
+    uint32_t deltaCopied = 0;
 };
