@@ -63,6 +63,8 @@ void CKWCreateArchiveJob::CopyNextChunk() {
                                archiveFile, &ended);
     // Offsets in an archive are 32-bit signed file positions.
     if (!status && copyPosition > INT32_MAX - ARCHIVE_HEADER_SIZE - SEGMENT_HEADER_SIZE) status = KW_FAILED;
+    // Written out as it grows, so that the flush before the naming is short.
+    if (!status && !ended) status = WriteBackPiece(archiveFile, &flushedTo);
     if (!status && ended) status = Finish();
     if (status) {
         Fail();

@@ -39,6 +39,7 @@ private:
     CKWString archivePath;
     CKWString buildPath;  // the archive while it is built
     PlatFile archiveFile = PLAT_NO_FILE;
+    int64_t flushedTo = 0;
     SegmentHeader segmentHeader = {};
     ErrCode status = 0;
 };

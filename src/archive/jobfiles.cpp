@@ -94,6 +94,17 @@ void DeleteIfNamed(CKWString* path) {
     if (err == 0 || err == ERR_FILE_NOT_FOUND || err == ERR_PATH_NOT_FOUND) path->Clear();
 }
 
+ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo) {
+    int64_t end = 0;
+    ErrCode err = PlatSeekFile(file, 0, PLAT_SEEK_CUR, &end);
+    if (!err && end - *flushedTo >= WRITEBACK_PIECE) {
+        err = PlatFlushUpTo(file, end);
+        if (!err) *flushedTo = end;
+    }
+    PlatStartWriteback(file);
+    return err;
+}
+
 namespace {
 const int kCatalogNameString = 9;
 const char* const kWritableTestPrefix = "KWT";

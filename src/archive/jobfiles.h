@@ -31,6 +31,13 @@ void CloseIfOpen(PlatFile* file);
 // Deletes the file when `path` names one and clears the path once it is gone.
 void DeleteIfNamed(CKWString* path);
 
+// Called after each step's writing to a new archive: starts writing the data
+// out and, once a piece of WRITEBACK_PIECE bytes has gathered since
+// *flushedTo, waits for it, so the flush that puts the archive in place has
+// little left and stays short whatever the archive's size.
+const int64_t WRITEBACK_PIECE = 1 << 20;
+ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo);
+
 // Whether a file name is one the temporary-name service gives the jobs'
 // files: up to three characters, one to four hexadecimal digits, ".tmp".
 // Names with the prefix of the catalog's or the writable test's temporary

@@ -106,8 +106,8 @@ bool CKWSaveJob::AssembleArchive() {
     uint32_t budget = ASSEMBLY_STEP_BYTES;
     status = CopyKeptPiece(&budget);
     if (!status && keptCopied == newestOffset - firstKeptOffset) status = CopyDeltaPiece(&budget);
+    if (!status) status = WriteBackPiece(newArchiveFile, &flushedTo);
     if (status) return true;
-    PlatStartWriteback(newArchiveFile);
     if (deltaCopied < deltaLength || keptCopied < newestOffset - firstKeptOffset) return false;
     CloseIfOpen(&deltaFile);
     DeleteIfNamed(&deltaPath);
@@ -124,7 +124,6 @@ bool CKWSaveJob::AssembleArchive() {
     uint32_t count = sizeof workHeader;
     status = Converted(FileWrite(newArchiveFile, &count, &workHeader));
     if (!status) status = Converted(FileSetPosition(copyFile, FROM_START, 0));
-    if (!status) PlatStartWriteback(newArchiveFile);
     return true;
 }
 
@@ -133,7 +132,7 @@ bool CKWSaveJob::CopyNewContent() {
     if (CopyChunk(copyFile, newArchiveFile, &err)) {
         // The replacement flushes the new archive; writing it out as it grows
         // keeps that last step short.
-        PlatStartWriteback(newArchiveFile);
+        status = WriteBackPiece(newArchiveFile, &flushedTo);
         return false;
     }
     status = err;

@@ -89,4 +89,5 @@ private:
     uint32_t keptCopied = 0;
     uint32_t deltaLength = 0;
     uint32_t deltaCopied = 0;
+    int64_t flushedTo = 0;  // of the new archive
 };

@@ -150,6 +150,9 @@ ErrCode PlatGetFullPath(const char* path, std::string* out);
 // Asks the system to start writing a file's data to disk now, without
 // waiting, so that a later flush has little left to do. Only a hint.
 void PlatStartWriteback(PlatFile f);
+// Waits until the file's data before `end` is on disk, so that a final flush
+// has only what came after it left (Win32 flushes the whole file).
+ErrCode PlatFlushUpTo(PlatFile f, int64_t end);
 
 // What tells one file from another and from its own earlier states: the
 // volume and the file's index on it, its size, and the time its content or

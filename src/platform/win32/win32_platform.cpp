@@ -296,6 +296,7 @@ ErrCode PlatGetFullPath(const char* path, std::string* out) {
 
 // Windows writes cached data back on its own; the final flush waits for the rest.
 void PlatStartWriteback(PlatFile) {}
+ErrCode PlatFlushUpTo(PlatFile f, int64_t) { return PlatFlushFile(f); }
 
 namespace {
 // FILE_BASIC_INFO and GetFileInformationByHandleEx came with Windows Vista;
