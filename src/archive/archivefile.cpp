@@ -10,7 +10,6 @@
 namespace {
 const char* const kReplacedInArchiveNames = " .+,;=[]";
 const uint8_t kZeros[ARCHIVE_HEADER_SIZE] = {};
-const char* const kLockExtension = ".lck";
 
 // Converts narrow text into a zero-filled UTF-16 field of `units` units, the
 // terminator included; longer text is cut.
@@ -281,9 +280,9 @@ CKWString ArchiveLockPath(const char* archivePath) {
     // An archive that ends in the lock's extension itself keeps its whole name
     // in front of it, so the lock never names the archive.
     const char* extension = PathExtension(archivePath);
-    if (EqualNoCase(extension, kLockExtension)) extension += strlen(extension);
+    if (EqualNoCase(extension, ARCHIVE_LOCK_EXTENSION)) extension += strlen(extension);
     CKWString lockPath(archivePath, static_cast<size_t>(extension - archivePath));
-    if (!lockPath.Append(kLockExtension)) lockPath.Clear();
+    if (!lockPath.Append(ARCHIVE_LOCK_EXTENSION)) lockPath.Clear();
     return lockPath;
 }
 

@@ -14,6 +14,7 @@ const uint32_t ARCHIVE_PATH_CHARS = 260;  // UTF-16 units, the terminator includ
 const uint32_t ARCHIVE_SETTINGS_OFFSET = 4086;
 const uint32_t ARCHIVE_PATH_OFFSET = 4;
 const char* const ARCHIVE_EXTENSION = ".kwd";
+const char* const ARCHIVE_LOCK_EXTENSION = ".lck";
 const size_t ARCHIVE_BASE_NAME_LIMIT = 8;  // bytes before the extension
 
 #pragma pack(push, 1)

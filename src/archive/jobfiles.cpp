@@ -1,7 +1,6 @@
 #include "jobfiles.h"
 
 #include <string>
-
 #include <vector>
 
 #include "../base/paths.h"
@@ -108,7 +107,6 @@ ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo) {
 namespace {
 const int kCatalogNameString = 9;
 const char* const kWritableTestPrefix = "KWT";
-const char* const kLockExtension = ".lck";
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -151,7 +149,7 @@ void RemoveStaleJobFiles(const char* directory) {
     std::vector<std::string> names;
     if (!directory || !*directory || PlatListFolder(directory, &names) != 0) return;
     for (const std::string& name : names) {
-        bool lock = EqualNoCase(PathExtension(name.c_str()), kLockExtension);
+        bool lock = EqualNoCase(PathExtension(name.c_str()), ARCHIVE_LOCK_EXTENSION);
         if (!lock && !IsJobFileName(name.c_str())) continue;
         CKWString path(directory);
         AppendPathComponent(&path, name.c_str());

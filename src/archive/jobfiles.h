@@ -35,7 +35,7 @@ void DeleteIfNamed(CKWString* path);
 // out and, once a piece of WRITEBACK_PIECE bytes has gathered since
 // *flushedTo, waits for it, so the flush that puts the archive in place has
 // little left and stays short whatever the archive's size.
-const int64_t WRITEBACK_PIECE = 1 << 20;
+const int64_t WRITEBACK_PIECE = 256 << 10;
 ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo);
 
 // Whether a file name is one the temporary-name service gives the jobs'

@@ -90,9 +90,12 @@ bool CKWSaveJob::StartDelta() {
         status = Converted(WriteSegmentHeader(copyPath, true, deltaPath, &deltaPosition, &workHeader));
     }
     if (!status) {
-        ErrCode closed = PlatCloseFile(copyFile);
+        // The generator opens the copy itself.
+        status = PlatCloseFile(copyFile);
         copyFile = PLAT_NO_FILE;
-        ErrCode begun = closed ? SystemErrorToStatus(closed) : DeltaBegin(copyPath, archivePath, deltaPath);
+    }
+    if (!status) {
+        ErrCode begun = DeltaBegin(copyPath, archivePath, deltaPath);
         g_deltaOwner = this;
         status = Converted(begun);
         if (status) EndDelta();
