@@ -7,6 +7,7 @@
 #include "archivefile.h"
 #include "createjob.h"
 #include "extract.h"
+#include "jobfiles.h"
 #include "savejob.h"
 #include "versionname.h"
 
@@ -27,7 +28,10 @@ bool CKWArchiveDirectory::Exists() const {
 ErrCode CKWArchiveDirectory::Create() const {
     uint32_t attributes = 0;
     if (PlatGetAttributes(path, &attributes) != 0) return PlatCreateDirectory(path);
-    return (attributes & PLAT_ATTR_DIRECTORY) ? 0 : KW_FAILED;
+    if (!(attributes & PLAT_ATTR_DIRECTORY)) return KW_FAILED;
+    // What killed jobs left behind goes when the directory is taken into use.
+    RemoveStaleJobFiles(path);
+    return 0;
 }
 
 bool CKWArchiveDirectory::IsWritable() const {
@@ -157,8 +161,24 @@ ErrCode CKWArchiveDirectory::DeleteArchive(const char* archiveName) const {
     CKWString archivePath;
     ErrCode err = ArchivePath(archiveName, &archivePath);
     if (err) return err;
-    err = PlatDeleteFile(archivePath);
+    // A store that has looked at the archive must not bring it back by its replacement.
+    CKWArchiveLock lock;
+    err = lock.Take(archivePath);
+    if (!err) err = PlatDeleteFile(archivePath);
     return err == ERR_FILE_NOT_FOUND ? 0 : err;
+}
+
+ErrCode CKWArchiveDirectory::RemoveUnfinishedArchive(const char* archiveName) const {
+    CKWString archivePath;
+    ErrCode err = ArchivePath(archiveName, &archivePath);
+    if (err) return err;
+    CKWArchiveLock lock;
+    err = lock.Take(archivePath);
+    bool unfinished = false;
+    if (!err) err = IsUnfinishedArchive(archivePath, &unfinished);
+    if (!err && !unfinished) err = KW_FAILED;
+    if (!err) err = PlatDeleteFile(archivePath);
+    return err;
 }
 
 ErrCode CKWArchiveDirectory::MarkVersionDeleted(const char* archiveName, int16_t versionIndex) const {

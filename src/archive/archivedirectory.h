@@ -49,6 +49,11 @@ public:
 
     // A missing archive counts as deleted.
     ErrCode DeleteArchive(const char* archiveName) const;
+    // Deletes an archive file that an interrupted first store left under its
+    // name holding no version (IsUnfinishedArchive), unless someone holds it.
+    // Only for a name that no catalog item names; the caller makes sure of
+    // that. Any other file stays, with -1.
+    ErrCode RemoveUnfinishedArchive(const char* archiveName) const;
     // The newest version is refused (-1). Converted status.
     ErrCode MarkVersionDeleted(const char* archiveName, int16_t versionIndex) const;
 

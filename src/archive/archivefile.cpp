@@ -10,7 +10,6 @@
 namespace {
 const char* const kReplacedInArchiveNames = " .+,;=[]";
 const uint8_t kZeros[ARCHIVE_HEADER_SIZE] = {};
-uint32_t g_archiveChanges = 0;
 
 // Converts narrow text into a zero-filled UTF-16 field of `units` units, the
 // terminator included; longer text is cut.
@@ -41,10 +40,12 @@ ErrCode ReadAt(const char* path, uint32_t offset, void* buffer, uint32_t count) 
 }
 
 ErrCode WriteAt(const char* path, uint32_t offset, const void* buffer, uint32_t count) {
-    PlatFile f;
-    ErrCode err = OpenExclusive(path, PLAT_ACCESS_WRITE, &f);
+    CKWArchiveLock lock;
+    ErrCode err = lock.Take(path);
     if (err) return err;
-    ++g_archiveChanges;
+    PlatFile f;
+    err = OpenExclusive(path, PLAT_ACCESS_WRITE, &f);
+    if (err) return err;
     uint32_t done = 0;
     err = PlatSeekFile(f, offset, PLAT_SEEK_SET, nullptr);
     if (!err) err = PlatWriteFile(f, buffer, count, &done);
@@ -84,6 +85,22 @@ ErrCode CreateArchiveFile(const char* directoryPath, const char* documentPath, C
         *archiveName = name;
         *archivePath = path;
         *file = created;
+        return 0;
+    }
+    return ERR_FILE_EXISTS;
+}
+
+ErrCode NameNewArchiveFile(const char* directoryPath, const char* documentPath, const char* builtPath,
+                           CKWString* archiveName, CKWString* archivePath) {
+    for (long counter = 0; counter >= 0; ++counter) {
+        CKWString name = ArchiveFileNameFor(documentPath, counter);
+        CKWString path(directoryPath);
+        AppendPathComponent(&path, name);
+        ErrCode err = PlatMoveFile(builtPath, path);
+        if (err == ERR_ALREADY_EXISTS || err == ERR_FILE_EXISTS) continue;
+        if (err) return err;
+        *archiveName = name;
+        *archivePath = path;
         return 0;
     }
     return ERR_FILE_EXISTS;
@@ -150,17 +167,41 @@ ErrCode FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, u
     return 0;
 }
 
+ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished) {
+    PlatFile f;
+    ErrCode err = OpenExclusive(archivePath, PLAT_ACCESS_READ, &f);
+    if (err) return err;
+    int64_t size = 0;
+    uint8_t start[ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE] = {};
+    uint32_t done = 0;
+    err = PlatSeekFile(f, 0, PLAT_SEEK_END, &size);
+    if (!err) err = PlatSeekFile(f, 0, PLAT_SEEK_SET, nullptr);
+    if (!err) err = PlatReadFile(f, start, sizeof start, &done);
+    PlatCloseFile(f);
+    if (err) return err;
+    SegmentHeader first;
+    memcpy(&first, start + ARCHIVE_HEADER_SIZE, sizeof first);
+    bool allZero = memcmp(start, kZeros, ARCHIVE_HEADER_SIZE) == 0 &&
+                   memcmp(start + ARCHIVE_HEADER_SIZE, kZeros, SEGMENT_HEADER_SIZE) == 0;
+    *unfinished = size < int64_t(sizeof start) || allZero ||
+                  (first.length == ARCHIVE_HEADER_SIZE && first.flags == (SEGMENT_NEWEST | SEGMENT_WRITTEN) &&
+                   size != int64_t(ARCHIVE_HEADER_SIZE) + ARCHIVE_HEADER_SIZE);
+    return 0;
+}
+
 ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex) {
+    CKWArchiveLock lock;
+    ErrCode err = SystemErrorToStatus(lock.Take(archivePath));
+    if (err) return err;
     SegmentHeader header;
     uint32_t offset;
-    ErrCode err = FindVersionSegment(archivePath, versionIndex, &header, &offset);
+    err = FindVersionSegment(archivePath, versionIndex, &header, &offset);
     if (err) return err;
     if (header.flags & SEGMENT_NEWEST) return KW_FAILED;
     if (!FitsPosition(offset)) return STATUS_END_OF_FILE;
     KWFile file;
     err = FileOpen(archivePath, PERM_READ_WRITE, &file);
     if (err) return err;
-    ++g_archiveChanges;
     header.flags |= SEGMENT_DELETED;
     err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
     if (!err) err = WriteBytes(file, &header, sizeof header);
@@ -235,7 +276,34 @@ ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, Segment
     return err;
 }
 
-uint32_t ArchiveChangeCount() { return g_archiveChanges; }
+CKWString ArchiveLockPath(const char* archivePath) {
+    // An archive that ends in the lock's extension itself keeps its whole name
+    // in front of it, so the lock never names the archive.
+    const char* extension = PathExtension(archivePath);
+    if (EqualNoCase(extension, ARCHIVE_LOCK_EXTENSION)) extension += strlen(extension);
+    CKWString lockPath(archivePath, static_cast<size_t>(extension - archivePath));
+    if (!lockPath.Append(ARCHIVE_LOCK_EXTENSION)) lockPath.Clear();
+    return lockPath;
+}
+
+ErrCode CKWArchiveLock::Take(const char* archivePath) {
+    Release();
+    CKWString path = ArchiveLockPath(archivePath);
+    if (path.IsEmpty()) return ERR_NOT_ENOUGH_MEMORY;
+    PlatFile taken;
+    ErrCode err = PlatTakeLock(path, &taken);
+    if (err) return err;
+    lockPath = path;
+    lock = taken;
+    return 0;
+}
+
+void CKWArchiveLock::Release() {
+    if (lock == PLAT_NO_FILE) return;
+    PlatReleaseLock(lockPath, lock);
+    lock = PLAT_NO_FILE;
+    lockPath.Clear();
+}
 
 void SetVersionFileName(SegmentHeader* header, const char* name) {
     FillWideField(header->versionFileName, SEGMENT_NAME_CHARS, name);

@@ -14,6 +14,7 @@ const uint32_t ARCHIVE_PATH_CHARS = 260;  // UTF-16 units, the terminator includ
 const uint32_t ARCHIVE_SETTINGS_OFFSET = 4086;
 const uint32_t ARCHIVE_PATH_OFFSET = 4;
 const char* const ARCHIVE_EXTENSION = ".kwd";
+const char* const ARCHIVE_LOCK_EXTENSION = ".lck";
 const size_t ARCHIVE_BASE_NAME_LIMIT = 8;  // bytes before the extension
 
 #pragma pack(push, 1)
@@ -37,6 +38,11 @@ CKWString ArchiveFileNameFor(const char* documentPath, long counter);
 // Platform errors.
 ErrCode CreateArchiveFile(const char* directoryPath, const char* documentPath, CKWString* archiveName,
                           CKWString* archivePath, PlatFile* file);
+// Gives a complete new archive, built under a temporary name in the archive
+// directory, its name under the naming rule: each name in turn, in one atomic
+// step that never replaces a file of that name. Platform errors.
+ErrCode NameNewArchiveFile(const char* directoryPath, const char* documentPath, const char* builtPath,
+                           CKWString* archiveName, CKWString* archivePath);
 // Writes the whole header through the stream at its position 0.
 ErrCode WriteArchiveHeader(CKWStream* stream, const char* documentPath, const ItemSettings& settings);
 
@@ -50,6 +56,14 @@ ErrCode WriteSettings(const char* archivePath, const ItemSettings& settings);
 // or carrying bytes after it is damaged and answers STATUS_END_OF_FILE, like a
 // broken chain. File-layer status.
 ErrCode FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
+
+// Whether an archive file is what an interrupted first store leaves, holding
+// no version: shorter than a header and one segment header, all zero there
+// (a power cut before its data reached the disk), or one newest segment whose
+// length was never written (the field still holds its start, 4096) and that
+// does not run to the file's end. Platform errors; a file held open (32) is
+// never taken for one.
+ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished);
 
 // Flags the segment of version `versionIndex` deleted. The newest version is
 // refused with -1, because every older one is rebuilt from it. File-layer status.
@@ -65,10 +79,28 @@ ErrCode WriteSegmentHeader(const char* sourcePath, bool reference, const char* t
 // *endOffset or at the target's end, and writes it into the target.
 ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, SegmentHeader* header);
 
-// Counts the changes this process has made to existing archive files (header
-// fields rewritten, segments flagged deleted), so a save job can tell cheaply
-// whether the archive it is about to replace was changed meanwhile.
-uint32_t ArchiveChangeCount();
+// Every writer of an archive file holds its lock while it writes: header
+// rewrites, version deletes, the deletion of the archive, and a store from
+// its last look at the old archive through the replacement, so that no change
+// falls between that look and the new file taking the old one's place.
+// Readers take none: the file they open is always a complete one. The lock
+// lives beside the archive (base name, ".lck"), so the archive itself can
+// still be replaced while it is held.
+class CKWArchiveLock {
+public:
+    CKWArchiveLock() = default;
+    ~CKWArchiveLock() { Release(); }
+    CKWArchiveLock(const CKWArchiveLock&) = delete;
+    CKWArchiveLock& operator=(const CKWArchiveLock&) = delete;
+    // Never waits: 32 while another writer holds it. Platform errors.
+    ErrCode Take(const char* archivePath);
+    void Release();
+
+private:
+    CKWString lockPath;
+    PlatFile lock = PLAT_NO_FILE;
+};
+CKWString ArchiveLockPath(const char* archivePath);
 
 // The version file name field, from and to narrow text.
 void SetVersionFileName(SegmentHeader* header, const char* name);

@@ -10,7 +10,7 @@ CKWCreateArchiveJob::CKWCreateArchiveJob(const char* directoryPath, const char* 
 
 CKWCreateArchiveJob::~CKWCreateArchiveJob() {
     CloseIfOpen(&archiveFile);
-    if (state != STATE_FINISHED) DeleteIfNamed(&archivePath);
+    DeleteIfNamed(&buildPath);
 }
 
 ErrCode CKWCreateArchiveJob::Step() {
@@ -22,9 +22,17 @@ ErrCode CKWCreateArchiveJob::Step() {
 }
 
 void CKWCreateArchiveJob::Start() {
-    status = ReadDocumentTimes(documentPath, &documentCreation, &documentLastWrite);
+    RemoveStaleJobFiles(directoryPath);
+    DocumentState captured;
+    status = ReadDocumentState(documentPath, &captured);
+    if (!status) {
+        documentCreation = captured.creation;
+        documentLastWrite = captured.lastWrite;
+        documentIdentity = captured.identity;
+    }
     copyPosition = 0;
-    if (!status) status = CreateArchiveFile(directoryPath, documentPath, &archiveName, &archivePath, &archiveFile);
+    if (!status) status = MakeTempFile(directoryPath, documentPath, &buildPath);
+    if (!status) status = OpenOwnFile(buildPath, PLAT_ACCESS_READ_WRITE, &archiveFile);
     if (!status) {
         CKWFileStream stream(archiveFile);
         status = WriteArchiveHeader(&stream, documentPath, settings);
@@ -51,14 +59,13 @@ void CKWCreateArchiveJob::Start() {
 
 void CKWCreateArchiveJob::CopyNextChunk() {
     bool ended = false;
-    status = CopyDocumentChunk(documentPath, &copyPosition, documentLastWrite, archiveFile, &ended);
+    status = CopyDocumentChunk(documentPath, &copyPosition, {documentCreation, documentLastWrite, documentIdentity},
+                               archiveFile, &ended);
     // Offsets in an archive are 32-bit signed file positions.
     if (!status && copyPosition > INT32_MAX - ARCHIVE_HEADER_SIZE - SEGMENT_HEADER_SIZE) status = KW_FAILED;
-    if (!status && ended) {
-        CloseIfOpen(&archiveFile);
-        segmentHeader.length = ARCHIVE_HEADER_SIZE;
-        status = StatusToSystemError(FinishSegment(archivePath, nullptr, &segmentHeader));
-    }
+    // Written out as it grows, so that the flush before the naming is short.
+    if (!status && !ended) status = WriteBackPiece(archiveFile, &flushedTo);
+    if (!status && ended) status = Finish();
     if (status) {
         Fail();
         return;
@@ -70,10 +77,36 @@ void CKWCreateArchiveJob::CopyNextChunk() {
     status = JOB_CONTINUE;
 }
 
+// The segment's length, written where FinishSegment writes it; then the file
+// goes to disk, and only then does it get its name. A power cut leaves either
+// no archive under that name or the whole one.
+ErrCode CKWCreateArchiveJob::Finish() {
+    segmentHeader.length = ARCHIVE_HEADER_SIZE;
+    int64_t size = 0;
+    ErrCode err = PlatSeekFile(archiveFile, 0, PLAT_SEEK_END, &size);
+    if (!err && (size < ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE || size > INT32_MAX)) err = KW_FAILED;
+    uint32_t length = static_cast<uint32_t>(size) - ARCHIVE_HEADER_SIZE;
+    if (!err) err = PlatSeekFile(archiveFile, ARCHIVE_HEADER_SIZE, PLAT_SEEK_SET, nullptr);
+    if (!err) {
+        uint32_t count = sizeof length;
+        err = StatusToSystemError(FileWrite(archiveFile, &count, &length));
+    }
+    if (!err) err = PlatFlushFile(archiveFile);
+    ErrCode closed = PlatCloseFile(archiveFile);
+    archiveFile = PLAT_NO_FILE;
+    if (!err) err = closed;
+    if (err) return err;
+    segmentHeader.length = length;
+    err = NameNewArchiveFile(directoryPath, documentPath, buildPath, &archiveName, &archivePath);
+    if (!err) buildPath.Clear();
+    return err;
+}
+
 // A failed job keeps no partial archive, whether or not it is deleted soon.
 void CKWCreateArchiveJob::Fail() {
     state = STATE_FAILED;
     CloseIfOpen(&archiveFile);
-    DeleteIfNamed(&archivePath);
+    DeleteIfNamed(&buildPath);
     archiveName.Clear();
+    archivePath.Clear();
 }

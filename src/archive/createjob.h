@@ -1,5 +1,7 @@
 // Makes the archive file of a document that has none and stores the
-// document's content in it as the first version, one chunk per step.
+// document's content in it as the first version, one chunk per step. The
+// archive is built under a temporary name and gets its own name only when it
+// is complete and on disk, so no name ever stands for a partial archive.
 #pragma once
 #include "../base/kwstring.h"
 #include "../delta/segments.h"
@@ -22,6 +24,7 @@ public:
 private:
     void Start();
     void CopyNextChunk();
+    ErrCode Finish();
     void Fail();
 
     CKWString directoryPath;
@@ -30,10 +33,13 @@ private:
     int32_t state = STATE_START;
     FileTime documentLastWrite = 0;
     FileTime documentCreation = 0;
+    PlatFileIdentity documentIdentity = {};
     uint32_t copyPosition = 0;
     CKWString archiveName;
     CKWString archivePath;
+    CKWString buildPath;  // the archive while it is built
     PlatFile archiveFile = PLAT_NO_FILE;
+    int64_t flushedTo = 0;
     SegmentHeader segmentHeader = {};
     ErrCode status = 0;
 };

@@ -1,25 +1,34 @@
 #include "jobfiles.h"
 
 #include <string>
+#include <vector>
 
 #include "../base/paths.h"
+#include "../base/strings.h"
 #include "../delta/filelayer.h"
+#include "archivefile.h"
 
-ErrCode ReadDocumentTimes(const char* documentPath, FileTime* creation, FileTime* lastWrite) {
+namespace {
+bool SameState(const PlatFileIdentity& a, const PlatFileIdentity& b) {
+    return a.volume == b.volume && a.index == b.index && a.size == b.size && a.changeTime == b.changeTime;
+}
+}
+
+ErrCode ReadDocumentState(const char* documentPath, DocumentState* state) {
     PlatFile document;
     ErrCode err = PlatOpenFile(documentPath, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &document);
     if (err) return err;
-    FileTime created, written;
-    err = PlatGetFileTimes(document, &created, &written);
+    DocumentState read;
+    err = PlatGetFileTimes(document, &read.creation, &read.lastWrite);
+    if (!err) err = PlatGetFileIdentity(document, &read.identity);
     PlatCloseFile(document);
     if (err) return err;
-    *creation = created;
-    *lastWrite = written;
+    *state = read;
     return 0;
 }
 
-ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, FileTime lastWrite, PlatFile target,
-                          bool* ended) {
+ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, const DocumentState& captured,
+                          PlatFile target, bool* ended) {
     *ended = false;
     PlatFile document;
     ErrCode err = PlatOpenFile(documentPath, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &document);
@@ -30,8 +39,10 @@ ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, FileTime
         if (!err) {
             *ended = !copied;
             FileTime created, written;
+            PlatFileIdentity now;
             err = PlatGetFileTimes(document, &created, &written);
-            if (!err && written != lastWrite) {
+            if (!err) err = PlatGetFileIdentity(document, &now);
+            if (!err && (written != captured.lastWrite || !SameState(now, captured.identity))) {
                 err = KW_FAILED;
                 *ended = true;
             }
@@ -80,4 +91,74 @@ void DeleteIfNamed(CKWString* path) {
     ErrCode err = PlatDeleteFile(*path);
     // A file that could not be deleted keeps its name, so a later try can still remove it.
     if (err == 0 || err == ERR_FILE_NOT_FOUND || err == ERR_PATH_NOT_FOUND) path->Clear();
+}
+
+ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo) {
+    int64_t end = 0;
+    ErrCode err = PlatSeekFile(file, 0, PLAT_SEEK_CUR, &end);
+    if (!err && end - *flushedTo >= WRITEBACK_PIECE) {
+        err = PlatFlushUpTo(file, end);
+        if (!err) *flushedTo = end;
+    }
+    PlatStartWriteback(file);
+    return err;
+}
+
+namespace {
+const int kCatalogNameString = 9;
+const char* const kWritableTestPrefix = "KWT";
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The first three whole characters of a text.
+std::string Prefix3(const char* text) {
+    const char* end = text;
+    for (int i = 0; i < 3 && *end; ++i) end = PlatCharNext(end);
+    return std::string(text, static_cast<size_t>(end - text));
+}
+
+// Deletes a file that nobody holds; one held by a running job stays.
+void DeleteIfUnheld(const char* path) {
+    PlatFile file;
+    if (PlatOpenFile(path, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, &file) != 0) return;
+    PlatCloseFile(file);
+    PlatDeleteFile(path);  // refused, too, if someone has opened it meanwhile
+}
+}
+
+bool IsJobFileName(const char* name) {
+    const char* extension = PathExtension(name);
+    if (!EqualNoCase(extension, ".tmp")) return false;
+    // Some split into a prefix of up to three characters and one to four hex digits.
+    bool matches = false;
+    const char* p = name;
+    for (int prefixChars = 0; prefixChars <= 3 && !matches && p < extension; ++prefixChars) {
+        size_t digits = static_cast<size_t>(extension - p);
+        matches = digits >= 1 && digits <= 4;
+        for (const char* h = p; matches && h < extension; ++h) matches = IsHexDigit(*h);
+        p = PlatCharNext(p);
+    }
+    if (!matches) return false;
+    std::string prefix = Prefix3(name);
+    for (const char* other : {KWLoadString(kCatalogNameString), kWritableTestPrefix})
+        if (EqualNoCase(prefix.c_str(), Prefix3(other).c_str())) return false;
+    return true;
+}
+
+void RemoveStaleJobFiles(const char* directory) {
+    std::vector<std::string> names;
+    if (!directory || !*directory || PlatListFolder(directory, &names) != 0) return;
+    for (const std::string& name : names) {
+        bool lock = EqualNoCase(PathExtension(name.c_str()), ARCHIVE_LOCK_EXTENSION);
+        if (!lock && !IsJobFileName(name.c_str())) continue;
+        CKWString path(directory);
+        AppendPathComponent(&path, name.c_str());
+        if (!lock) {
+            DeleteIfUnheld(path);
+            continue;
+        }
+        // Taking a lock that nobody holds and letting it go removes its file.
+        PlatFile taken;
+        if (PlatTakeLock(path, &taken) == 0) PlatReleaseLock(path, taken);
+    }
 }

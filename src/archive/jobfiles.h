@@ -6,14 +6,23 @@
 #include "../base/errcode.h"
 #include "../base/kwstring.h"
 
-// The document's creation and last-write times, read through a shared open.
-ErrCode ReadDocumentTimes(const char* documentPath, FileTime* creation, FileTime* lastWrite);
+// What a job captures of the document before it copies it: its times and
+// which file, of which size and in which state, the path named then.
+struct DocumentState {
+    FileTime creation;
+    FileTime lastWrite;
+    PlatFileIdentity identity;
+};
+// Reads the document's state through a shared open.
+ErrCode ReadDocumentState(const char* documentPath, DocumentState* state);
 // Copies the next chunk of up to 32768 bytes of the document from *position to
-// the target's position. A last-write time other than `lastWrite` afterwards
-// (the document was saved meanwhile) fails with -1. *ended tells that the
-// document's end was found. Platform errors.
-ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, FileTime lastWrite, PlatFile target,
-                          bool* ended);
+// the target's position. A document that is no longer as captured afterwards
+// fails with -1: saved meanwhile (another last-write time), or replaced or
+// rewritten with its time kept, as copies that keep times do (another file,
+// size or change time). *ended tells that the document's end was found.
+// Platform errors.
+ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, const DocumentState& captured,
+                          PlatFile target, bool* ended);
 // A new, empty, unique file in `directory`, named from the base name of `nameSource`.
 ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path);
 ErrCode OpenOwnFile(const char* path, int access, PlatFile* file);
@@ -21,3 +30,21 @@ ErrCode SetFileTimesByPath(const char* path, FileTime creation, FileTime lastWri
 void CloseIfOpen(PlatFile* file);
 // Deletes the file when `path` names one and clears the path once it is gone.
 void DeleteIfNamed(CKWString* path);
+
+// Called after each step's writing to a new archive: starts writing the data
+// out and, once a piece of WRITEBACK_PIECE bytes has gathered since
+// *flushedTo, waits for it, so the flush that puts the archive in place has
+// little left and stays short whatever the archive's size.
+const int64_t WRITEBACK_PIECE = 256 << 10;
+ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo);
+
+// Whether a file name is one the temporary-name service gives the jobs'
+// files: up to three characters, one to four hexadecimal digits, ".tmp".
+// Names with the prefix of the catalog's or the writable test's temporary
+// files are not the jobs'.
+bool IsJobFileName(const char* name);
+// Removes what killed jobs and writers left in the archive directory: their
+// temporary files and lock files. A job holds each of its files open from
+// one step to the next, so a file that cannot be had exclusively is a running
+// job's and stays.
+void RemoveStaleJobFiles(const char* directory);

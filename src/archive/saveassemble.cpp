@@ -24,30 +24,67 @@ ErrCode WriteAt(KWFile file, uint32_t offset, const void* buffer, uint32_t count
 }
 }
 
-// The header and the segments from the first kept one up to the newest;
-// deleted segments in front of the first kept one are left behind.
-ErrCode CKWSaveJob::CopyKeptSegments() {
+// The first piece of the assembling: the header, and what is to be copied
+// after it: the segments from the first kept one up to the newest (deleted
+// segments in front of the first kept one are left behind), then the delta.
+ErrCode CKWSaveJob::StartAssembly() {
     ErrCode err = FindVersionSegment(archivePath, 0, &firstKeptHeader, &firstKeptOffset);
     // Invariant of the format: the newest segment is the last one and is kept.
     if (!err && firstKeptOffset > newestOffset) err = KW_FAILED;
     if (!err) err = FileOpen(archivePath, PERM_READ, &archiveFile);
+    if (!err) err = SystemErrorToStatus(PlatGetFileIdentity(archiveFile, &archiveIdentity));
     if (!err) err = FileOpen(newArchivePath, PERM_READ_WRITE, &newArchiveFile);
     if (!err) err = CopyRange(archiveFile, 0, newArchiveFile, 0, ARCHIVE_HEADER_SIZE);
-    if (!err && firstKeptOffset != newestOffset)
-        err = CopyRange(archiveFile, static_cast<int32_t>(firstKeptOffset), newArchiveFile, ARCHIVE_HEADER_SIZE,
-                        static_cast<int32_t>(newestOffset - firstKeptOffset));
     if (!err) err = NoteKeptSegments();
     CloseIfOpen(&archiveFile);
+    int32_t deltaSize = 0;
+    if (!err) err = FileGetSize(deltaFile, &deltaSize);
+    if (!err && deltaSize < 0) err = KW_FAILED;
+    keptCopied = 0;
+    deltaLength = static_cast<uint32_t>(deltaSize);
+    deltaCopied = 0;
     return Converted(err);
 }
 
-// Remembers the lengths and flags of the copied segments and how the old
-// archive stood, for the comparison just before the replacement.
+// Up to `*budget` bytes more of the kept segments. The old archive is open
+// only within the step; one that was replaced meanwhile fails the store.
+ErrCode CKWSaveJob::CopyKeptPiece(uint32_t* budget) {
+    uint32_t remaining = newestOffset - firstKeptOffset - keptCopied;
+    uint32_t count = remaining < *budget ? remaining : *budget;
+    if (!count) return 0;
+    ErrCode err = FileOpen(archivePath, PERM_READ, &archiveFile);
+    PlatFileIdentity now;
+    if (!err) err = SystemErrorToStatus(PlatGetFileIdentity(archiveFile, &now));
+    if (!err && (now.volume != archiveIdentity.volume || now.index != archiveIdentity.index)) err = KW_FAILED;
+    if (!err)
+        err = CopyRange(archiveFile, static_cast<int32_t>(firstKeptOffset + keptCopied), newArchiveFile,
+                        static_cast<int32_t>(ARCHIVE_HEADER_SIZE + keptCopied), static_cast<int32_t>(count));
+    CloseIfOpen(&archiveFile);
+    if (err) return Converted(err);
+    keptCopied += count;
+    *budget -= count;
+    return 0;
+}
+
+// Up to `*budget` bytes more of the delta segment, after the kept ones.
+ErrCode CKWSaveJob::CopyDeltaPiece(uint32_t* budget) {
+    uint32_t remaining = deltaLength - deltaCopied;
+    uint32_t count = remaining < *budget ? remaining : *budget;
+    if (!count) return 0;
+    uint32_t at = ARCHIVE_HEADER_SIZE + (newestOffset - firstKeptOffset) + deltaCopied;
+    ErrCode err = CopyRange(deltaFile, static_cast<int32_t>(deltaCopied), newArchiveFile, static_cast<int32_t>(at),
+                            static_cast<int32_t>(count));
+    if (err) return Converted(err);
+    deltaCopied += count;
+    *budget -= count;
+    return 0;
+}
+
+// Remembers the lengths and flags of the copied segments, for the comparison
+// just before the replacement.
 ErrCode CKWSaveJob::NoteKeptSegments() {
     keptSegments.clear();
-    archiveChangesSeen = ArchiveChangeCount();
-    ErrCode err = SystemErrorToStatus(PlatGetFileTimes(archiveFile, nullptr, &archiveWriteSeen));
-    if (!err) err = FileGetSize(archiveFile, &archiveSizeSeen);
+    ErrCode err = 0;
     for (uint32_t at = firstKeptOffset; !err && at < newestOffset;) {
         KeptSegment segment;
         err = ReadAt(archiveFile, at, &segment, sizeof segment);
@@ -58,17 +95,21 @@ ErrCode CKWSaveJob::NoteKeptSegments() {
     }
     return err;
 }
+// As many steps as the old archive and the delta need, each copying at most
+// as much as a step of the document copy does.
 bool CKWSaveJob::AssembleArchive() {
-    status = MakeTempFile(workDirectory, archivePath, &newArchivePath);
-    if (!status) status = CopyKeptSegments();
-    if (!status) status = Converted(FileOpen(deltaPath, PERM_READ, &deltaFile));
-    if (!status) {
-        int32_t size = 0;
-        status = Converted(FileGetSize(newArchiveFile, &size));
-        if (!status) status = Converted(CopyRange(deltaFile, 0, newArchiveFile, size, 0));
-        CloseIfOpen(&deltaFile);
+    if (newArchivePath.IsEmpty()) {
+        status = MakeTempFile(workDirectory, archivePath, &newArchivePath);
+        if (!status) status = StartAssembly();
+        if (status) return true;
     }
+    uint32_t budget = ASSEMBLY_STEP_BYTES;
+    status = CopyKeptPiece(&budget);
+    if (!status && keptCopied == newestOffset - firstKeptOffset) status = CopyDeltaPiece(&budget);
+    if (!status) status = WriteBackPiece(newArchiveFile, &flushedTo);
     if (status) return true;
+    if (deltaCopied < deltaLength || keptCopied < newestOffset - firstKeptOffset) return false;
+    CloseIfOpen(&deltaFile);
     DeleteIfNamed(&deltaPath);
     int64_t newestStart = 0;
     status = PlatSeekFile(newArchiveFile, 0, PLAT_SEEK_END, &newestStart);
@@ -82,8 +123,7 @@ bool CKWSaveJob::AssembleArchive() {
     workHeader.lastWriteTime = documentLastWrite;
     uint32_t count = sizeof workHeader;
     status = Converted(FileWrite(newArchiveFile, &count, &workHeader));
-    if (!status) status = Converted(FileOpen(copyPath, PERM_READ, &copyFile));
-    if (!status) PlatStartWriteback(newArchiveFile);
+    if (!status) status = Converted(FileSetPosition(copyFile, FROM_START, 0));
     return true;
 }
 
@@ -92,14 +132,20 @@ bool CKWSaveJob::CopyNewContent() {
     if (CopyChunk(copyFile, newArchiveFile, &err)) {
         // The replacement flushes the new archive; writing it out as it grows
         // keeps that last step short.
-        PlatStartWriteback(newArchiveFile);
+        status = WriteBackPiece(newArchiveFile, &flushedTo);
         return false;
     }
     status = err;
     if (status) return false;
     CloseIfOpen(&copyFile);
     DeleteIfNamed(&copyPath);
-    status = CarryOverArchiveChanges();
+    // From the last look at the old archive until the new one is in its place
+    // no other writer, here or in another process, may change it: a version
+    // stored or deleted meanwhile would be lost. A writer at work now fails
+    // the store, which is tried again later.
+    CKWArchiveLock lock;
+    status = lock.Take(archivePath);
+    if (!status) status = CarryOverArchiveChanges();
     ErrCode closed = Converted(FileClose(newArchiveFile));
     newArchiveFile = PLAT_NO_FILE;
     if (!status) status = closed;
@@ -110,10 +156,12 @@ bool CKWSaveJob::CopyNewContent() {
 }
 
 // Between the assembling step and now the user may have flagged versions
-// deleted or rewritten the document path or settings in the old archive.
-// Those changes are taken over into the new file so the replacement keeps
-// them. An old archive whose newest segment or chain no longer matches what
-// was copied fails the store and stays as it is.
+// deleted or rewritten the document path or settings in the old archive, or
+// another store may have replaced it. Header and flags are taken over into the
+// new file so the replacement keeps them; an old archive whose newest segment
+// or chain no longer matches what was copied fails the store and stays as it
+// is. The flags are always compared: file times and sizes do not show a flag
+// written within the time stamp's granularity.
 ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     KWFile old;
     ErrCode err = FileOpen(archivePath, PERM_READ, &old);
@@ -124,14 +172,10 @@ ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     SegmentHeader newest;
     if (!err) err = ReadAt(old, newestOffset, &newest, sizeof newest);
     if (!err && memcmp(&newest, &newestHeader, sizeof newest) != 0) err = KW_FAILED;
-    // Walking the flags costs a read per segment; it is needed only when the
-    // archive was written since it was copied, here or by another program.
-    FileTime written = 0;
     int32_t size = 0;
-    if (!err) err = SystemErrorToStatus(PlatGetFileTimes(old, nullptr, &written));
     if (!err) err = FileGetSize(old, &size);
-    if (!err && (ArchiveChangeCount() != archiveChangesSeen || written != archiveWriteSeen || size != archiveSizeSeen))
-        err = CarryOverDeletedFlags(old);
+    if (!err && (size < 0 || uint64_t(newestOffset) + newestHeader.length != uint64_t(size))) err = KW_FAILED;
+    if (!err) err = CarryOverDeletedFlags(old);
     ErrCode closed = FileClose(old);
     return Converted(err ? err : closed);
 }

@@ -53,7 +53,14 @@ ErrCode CKWSaveJob::Step() {
 }
 
 bool CKWSaveJob::PrepareCopy() {
-    status = ReadDocumentTimes(documentPath, &documentCreation, &documentLastWrite);
+    RemoveStaleJobFiles(workDirectory);
+    DocumentState captured;
+    status = ReadDocumentState(documentPath, &captured);
+    if (!status) {
+        documentCreation = captured.creation;
+        documentLastWrite = captured.lastWrite;
+        documentIdentity = captured.identity;
+    }
     copyPosition = 0;
     if (!status) status = MakeTempFile(workDirectory, documentPath, &copyPath);
     if (!status) status = OpenOwnFile(copyPath, PLAT_ACCESS_READ_WRITE, &copyFile);
@@ -62,14 +69,14 @@ bool CKWSaveJob::PrepareCopy() {
 
 bool CKWSaveJob::CopyDocument() {
     bool ended = false;
-    status = CopyDocumentChunk(documentPath, &copyPosition, documentLastWrite, copyFile, &ended);
+    status = CopyDocumentChunk(documentPath, &copyPosition, {documentCreation, documentLastWrite, documentIdentity},
+                               copyFile, &ended);
     if (!status && !FitsFileLayer(uint64_t(copyPosition) + ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE))
         status = KW_FAILED;
     if (status || !ended) return false;
+    // Kept open until the generator takes it, so that no other job's clean-up
+    // takes it for a leftover.
     status = PlatSetFileTimes(copyFile, &documentCreation, &documentLastWrite);
-    ErrCode closed = PlatCloseFile(copyFile);
-    copyFile = PLAT_NO_FILE;
-    if (!status) status = closed;
     return true;
 }
 
@@ -81,6 +88,11 @@ bool CKWSaveJob::StartDelta() {
         workHeader = newestHeader;
         deltaPosition = 0;
         status = Converted(WriteSegmentHeader(copyPath, true, deltaPath, &deltaPosition, &workHeader));
+    }
+    if (!status) {
+        // The generator opens the copy itself.
+        status = PlatCloseFile(copyFile);
+        copyFile = PLAT_NO_FILE;
     }
     if (!status) {
         ErrCode begun = DeltaBegin(copyPath, archivePath, deltaPath);
@@ -110,6 +122,9 @@ bool CKWSaveJob::ComputeDelta() {
     deltaPosition = end;
     status = Converted(FinishSegment(deltaPath, &deltaPosition, &workHeader));
     if (!status && DeltaIdentical()) status = JOB_UNCHANGED;
+    // Both are held again until the new archive is assembled from them.
+    if (!status) status = OpenOwnFile(copyPath, PLAT_ACCESS_READ, &copyFile);
+    if (!status) status = OpenOwnFile(deltaPath, PLAT_ACCESS_READ, &deltaFile);
     return true;
 }
 

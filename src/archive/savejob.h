@@ -44,7 +44,9 @@ private:
     bool ComputeDelta();
     bool AssembleArchive();
     bool CopyNewContent();
-    ErrCode CopyKeptSegments();
+    ErrCode StartAssembly();
+    ErrCode CopyKeptPiece(uint32_t* budget);
+    ErrCode CopyDeltaPiece(uint32_t* budget);
     ErrCode NoteKeptSegments();
     ErrCode CarryOverArchiveChanges();
     ErrCode CarryOverDeletedFlags(KWFile old);
@@ -57,6 +59,7 @@ private:
     int32_t state = STATE_CONSTRUCTED;
     FileTime documentLastWrite = 0;
     FileTime documentCreation = 0;
+    PlatFileIdentity documentIdentity = {};
     CKWString copyPath;
     CKWString deltaPath;
     CKWString newArchivePath;
@@ -79,7 +82,12 @@ private:
         uint32_t flags;
     };
     std::vector<KeptSegment> keptSegments;
-    uint32_t archiveChangesSeen = 0;
-    FileTime archiveWriteSeen = 0;
-    int32_t archiveSizeSeen = 0;
+
+    // The assembling, over as many steps as it needs.
+    static const uint32_t ASSEMBLY_STEP_BYTES = 32768;
+    PlatFileIdentity archiveIdentity = {};
+    uint32_t keptCopied = 0;
+    uint32_t deltaLength = 0;
+    uint32_t deltaCopied = 0;
+    int64_t flushedTo = 0;  // of the new archive
 };

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef int32_t ErrCode;
 
@@ -130,6 +131,9 @@ void PlatArmFault(PlatFaultOp op, int nth, ErrCode code, const char* pathPart = 
 void PlatDisarmFault();
 // Called by the implementations; answers the code to fail with, or 0.
 ErrCode PlatFaultCheck(PlatFaultOp op, const char* path);
+// For tests that must act at one exact instant: the next call of `op` whose
+// path contains `pathPart` first runs `hook` (once), then goes on as usual.
+void PlatArmHook(PlatFaultOp op, const char* pathPart, void (*hook)(void*), void* context);
 
 // Case-insensitive comparison of narrow texts for the current locale: <0, 0, >0.
 int PlatCompareNoCase(const char* a, const char* b);
@@ -162,3 +166,29 @@ ErrCode PlatGetFullPath(const char* path, std::string* out);
 // Asks the system to start writing a file's data to disk now, without
 // waiting, so that a later flush has little left to do. Only a hint.
 void PlatStartWriteback(PlatFile f);
+// Waits until the file's data before `end` is on disk, so that a final flush
+// has only what came after it left (Win32 flushes the whole file).
+ErrCode PlatFlushUpTo(PlatFile f, int64_t end);
+
+// What tells one file from another and from its own earlier states: the
+// volume and the file's index on it, its size, and the time its content or
+// attributes last changed, which no program can set back (0 where the
+// system keeps none).
+struct PlatFileIdentity {
+    uint64_t volume;
+    uint64_t index;
+    uint64_t size;
+    uint64_t changeTime;
+};
+ErrCode PlatGetFileIdentity(PlatFile f, PlatFileIdentity* out);
+
+// The names of the files (not folders) in a folder, in no particular order.
+ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names);
+
+// A lock that every writer of one file takes, kept in a file of its own at
+// `path` so that the file it guards can still be replaced while it is held.
+// Never waits: ERR_SHARING_VIOLATION while another holder, in this process or
+// another, has it. The lock file is made when taken and removed when
+// released; one left behind by a killed holder is taken over.
+ErrCode PlatTakeLock(const char* path, PlatFile* lock);
+void PlatReleaseLock(const char* path, PlatFile lock);

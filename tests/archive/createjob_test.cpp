@@ -50,6 +50,48 @@ TEST_F(CreateJobTest, AbandonedWhileCopyingLeavesNoArchive) {
     }
 }
 
+// Until the archive is complete and on disk no file carries its name, so an
+// interruption at any instant leaves no partial archive under a name.
+TEST_F(CreateJobTest, TheArchiveGetsItsNameOnlyWhenComplete) {
+    std::string doc = Doc("Notes.txt");
+    std::string content = Bytes(100000, 5);
+    WriteDoc(doc, content, kTime0);
+    CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
+    ErrCode status = JOB_CONTINUE;
+    while (status == JOB_CONTINUE) {
+        std::vector<std::string> files = ArchiveFolder();
+        EXPECT_FALSE(FileExists(Arc("Notes.kwd")));
+        EXPECT_LE(files.size(), 1u);
+        status = job.Step();
+    }
+    ASSERT_EQ(0, status);
+    EXPECT_STREQ("Notes.kwd", job.ArchiveName().Get());
+    EXPECT_EQ(std::vector<std::string>{"Notes.kwd"}, ArchiveFolder());
+    EXPECT_TRUE(ReadWholeFile(Arc("Notes.kwd")).compare(4632, std::string::npos, content) == 0);
+}
+
+TEST_F(CreateJobTest, AFileThatTakesTheNameMeanwhileIsNeverReplaced) {
+    std::string doc = Doc("Plan.txt");
+    WriteDoc(doc, Bytes(50000, 6), kTime0);
+    CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
+    ASSERT_EQ(JOB_CONTINUE, job.Step());
+    WriteWholeFile(Arc("Plan.kwd"), "another one");
+    ASSERT_EQ(0, RunJob(&job));
+    EXPECT_STREQ("Plan1.kwd", job.ArchiveName().Get());
+    EXPECT_EQ("another one", ReadWholeFile(Arc("Plan.kwd")));
+    EXPECT_EQ(4632u + 50000u, ReadWholeFile(Arc("Plan1.kwd")).size());
+}
+
+TEST_F(CreateJobTest, AFailedNamingLeavesNoFile) {
+    std::string doc = Doc("Memo.txt");
+    WriteDoc(doc, "memo", kTime0);
+    CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
+    PlatArmFault(PLAT_FAULT_MOVE, 1, ERR_ACCESS_DENIED);
+    EXPECT_EQ(ERR_ACCESS_DENIED, RunJob(&job));
+    EXPECT_TRUE(job.ArchiveName().IsEmpty());
+    EXPECT_TRUE(ArchiveFolder().empty());
+}
+
 TEST_F(CreateJobTest, AMissingDocumentFailsAtOnce) {
     CKWCreateArchiveJob job(archiveDir.Path().c_str(), Doc("none.txt").c_str(), DefaultSettings());
     EXPECT_EQ(ERR_FILE_NOT_FOUND, job.Step());

@@ -91,14 +91,60 @@ TEST_F(SaveJobTest, StepsFollowTheStates) {
     std::vector<int32_t> states;
     ASSERT_EQ(0, RunJob(&job, &states));
     std::vector<std::pair<int32_t, int>> runs = Runs(states);
-    ASSERT_EQ(6u, runs.size());
+    ASSERT_EQ(7u, runs.size());
     // Prepare, then 32768 + 7232 bytes and the end: three steps end in the copying state.
     EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_COPYING), 3), runs[0]);
     EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_COPIED), 1), runs[1]);
     EXPECT_EQ(CKWSaveJob::STATE_COMPUTING_DELTA, runs[2].first);
     EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_DELTA_DONE), 1), runs[3]);
-    EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_COPYING_CONTENT), 3), runs[4]);
-    EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_FINISHED), 1), runs[5]);
+    // Unrelated content makes a delta of more than 32768 bytes: its copy takes two steps.
+    EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_ASSEMBLING), 1), runs[4]);
+    EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_COPYING_CONTENT), 3), runs[5]);
+    EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_FINISHED), 1), runs[6]);
+}
+
+// The old archive's kept segments and the delta are copied over as many
+// steps as they need, 32768 bytes at a time, into the same file as ever.
+TEST_F(SaveJobTest, AssemblingALargeArchiveTakesBoundedSteps) {
+    std::vector<std::string> v;
+    for (uint32_t i = 0; i < 4; ++i) {
+        v.push_back(Bytes(50000, 20 + i));
+        StoreVersion(v.back(), kTime0 + i * kSecond);
+    }
+    v.push_back(Bytes(50000, 30));
+    WriteDoc(doc, v.back(), kTime0 + 9 * kSecond);
+    std::vector<ChainEntry> before = Chain();
+    uint32_t toCopy = before.back().offset - before.front().offset;
+    CKWSaveJob job(Arc(name).c_str(), doc.c_str(), archiveDir.Path().c_str());
+    std::vector<int32_t> states;
+    ASSERT_EQ(0, RunJob(&job, &states));
+    int assembling = 0;
+    for (int32_t state : states) assembling += state == CKWSaveJob::STATE_ASSEMBLING;
+    // Three patches of unrelated content and a fourth delta, each about 50000 bytes.
+    EXPECT_GE(assembling, int(toCopy / 32768) + 1);
+    std::vector<ChainEntry> chain = Chain();
+    ASSERT_EQ(5u, chain.size());
+    for (size_t i = 0; i + 1 < before.size(); ++i) {
+        EXPECT_EQ(before[i].length, chain[i].length);
+        EXPECT_EQ(before[i].flags, chain[i].flags);
+    }
+    for (int16_t i = 0; i < 5; ++i) EXPECT_TRUE(SameBytes(v[size_t(i)], Extract(i))) << i;
+    EXPECT_EQ(std::vector<std::string>{name}, ArchiveFolder());
+}
+
+TEST_F(SaveJobTest, AnArchiveReplacedWhileItIsAssembledFailsTheStore) {
+    for (uint32_t i = 0; i < 3; ++i) StoreVersion(Bytes(50000, 40 + i), kTime0 + i * kSecond);
+    WriteDoc(doc, Bytes(50000, 50), kTime0 + 9 * kSecond);
+    CKWSaveJob job(Arc(name).c_str(), doc.c_str(), archiveDir.Path().c_str());
+    while (job.State() < CKWSaveJob::STATE_ASSEMBLING) ASSERT_EQ(JOB_CONTINUE, job.Step());
+    ASSERT_EQ(JOB_CONTINUE, job.Step());
+    ASSERT_EQ(CKWSaveJob::STATE_ASSEMBLING, job.State());
+    // The same bytes, as another file in its place.
+    std::string bytes = ReadWholeFile(Arc(name));
+    WriteWholeFile(dir / "copy", bytes);
+    ASSERT_EQ(0, PlatReplaceAtomic((dir / "copy").c_str(), Arc(name).c_str()));
+    EXPECT_EQ(KW_FAILED, RunJob(&job));
+    EXPECT_EQ(bytes, ReadWholeFile(Arc(name)));
 }
 
 TEST_F(SaveJobTest, DeletedSegmentsInFrontOfTheFirstKeptOneAreDropped) {

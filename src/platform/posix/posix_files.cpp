@@ -166,3 +166,13 @@ ErrCode PlatSetFileTimes(PlatFile f, const FileTime* creation, const FileTime* l
     else { ts[1].tv_sec = 0; ts[1].tv_nsec = UTIME_OMIT; }
     return futimens(Fd(f), ts) == 0 ? 0 : ErrnoToWin32(errno);
 }
+
+ErrCode PlatGetFileIdentity(PlatFile f, PlatFileIdentity* out) {
+    struct stat st;
+    if (fstat(Fd(f), &st) != 0) return ErrnoToWin32(errno);
+    out->volume = static_cast<uint64_t>(st.st_dev);
+    out->index = static_cast<uint64_t>(st.st_ino);
+    out->size = static_cast<uint64_t>(st.st_size);
+    out->changeTime = ToFileTime(st.st_ctim);
+    return 0;
+}

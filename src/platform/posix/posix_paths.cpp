@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,16 @@ ErrCode MoveWithoutReplacing(const char* from, const char* to) {
     if (lstat(from, &st) != 0) return ErrnoToWin32ForPath(errno, from);
     if (lstat(to, &st) == 0) return ERR_ALREADY_EXISTS;
     if (ErrCode held = RefuseIfHeld(from)) return held;
-    if (rename(from, to) == 0) {
+    // A second name made by link() is refused if one exists, so the new name
+    // never takes the place of a file another process put there meanwhile.
+    if (link(from, to) == 0) {
+        unlink(from);
+        SyncFolderOf(to);
+        return 0;
+    }
+    if (errno == EEXIST) return ERR_ALREADY_EXISTS;
+    // File systems without hard links: rename, after the test above.
+    if (errno != EXDEV && rename(from, to) == 0) {
         SyncFolderOf(to);
         return 0;
     }
@@ -252,4 +262,53 @@ ErrCode PlatGetMaxComponentLength(const char* root, uint32_t* length) {
     if (n < 0) return errno ? ErrnoToWin32ForPath(errno, root) : ERR_NOT_SUPPORTED;
     *length = static_cast<uint32_t>(n);
     return 0;
+}
+
+ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names) {
+    DIR* d = opendir(dir && *dir ? dir : ".");
+    if (!d) return ErrnoToWin32ForPath(errno, dir);
+    std::string base(dir && *dir ? dir : ".");
+    if (base.back() != '/') base += '/';
+    names->clear();
+    while (struct dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        if (stat((base + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        names->push_back(e->d_name);
+    }
+    closedir(d);
+    return 0;
+}
+
+ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
+    // A holder removes the lock file before it lets go; whoever locked the
+    // removed file meanwhile holds nothing and opens the path again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return ErrnoToWin32ForPath(errno, path);
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int e = errno;
+            close(fd);
+            return e == EWOULDBLOCK ? ERR_SHARING_VIOLATION : ErrnoToWin32(e);
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            // A lock file is always empty; a file with data there is something else.
+            if (held.st_size != 0) {
+                close(fd);
+                return ERR_ACCESS_DENIED;
+            }
+            *lock = fd;
+            return 0;
+        }
+        close(fd);
+    }
+    return ERR_SHARING_VIOLATION;
+}
+
+void PlatReleaseLock(const char* path, PlatFile lock) {
+    if (lock == PLAT_NO_FILE) return;
+    unlink(path);
+    close(static_cast<int>(lock));
 }

@@ -93,3 +93,13 @@ void PlatStartWriteback(PlatFile f) {
     (void)f;
 #endif
 }
+
+ErrCode PlatFlushUpTo(PlatFile f, int64_t end) {
+#if defined(__linux__)
+    unsigned flags = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (end <= 0 || sync_file_range(static_cast<int>(f), 0, end, flags) == 0) return 0;
+    if (errno != ENOSYS && errno != EINVAL && errno != ESPIPE) return ErrnoToWin32(errno);
+#endif
+    (void)end;
+    return fdatasync(static_cast<int>(f)) == 0 ? 0 : ErrnoToWin32(errno);
+}

@@ -341,3 +341,71 @@ ErrCode PlatGetFullPath(const char* path, std::string* out) {
 
 // Windows writes cached data back on its own; the final flush waits for the rest.
 void PlatStartWriteback(PlatFile) {}
+ErrCode PlatFlushUpTo(PlatFile f, int64_t) { return PlatFlushFile(f); }
+
+namespace {
+// FILE_BASIC_INFO and GetFileInformationByHandleEx came with Windows Vista;
+// older systems simply report no change time.
+struct BasicInfo {
+    LARGE_INTEGER creationTime, lastAccessTime, lastWriteTime, changeTime;
+    DWORD fileAttributes;
+};
+typedef BOOL(WINAPI* GetInfoByHandleEx)(HANDLE, int, LPVOID, DWORD);
+}
+
+ErrCode PlatGetFileIdentity(PlatFile f, PlatFileIdentity* out) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(H(f), &info)) return Last();
+    out->volume = info.dwVolumeSerialNumber;
+    out->index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    out->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    out->changeTime = 0;
+    static GetInfoByHandleEx getEx = reinterpret_cast<GetInfoByHandleEx>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFileInformationByHandleEx")));
+    BasicInfo basic;
+    if (getEx && getEx(H(f), 0 /* FileBasicInfo */, &basic, sizeof basic))
+        out->changeTime = static_cast<uint64_t>(basic.changeTime.QuadPart);
+    return 0;
+}
+
+ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names) {
+    std::string pattern(dir && *dir ? dir : ".");
+    if (pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+    pattern += '*';
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+    names->clear();
+    if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : Last();
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names->push_back(found.cFileName);
+    } while (FindNextFileA(h, &found));
+    ErrCode err = GetLastError() == ERROR_NO_MORE_FILES ? 0 : Last();
+    FindClose(h);
+    return err;
+}
+
+// No sharing makes the lock; the system deletes the file when the handle is
+// closed, also when the holder is killed.
+ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
+    // A lock file is always empty; a file with data there is something else.
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) && (data.nFileSizeLow || data.nFileSizeHigh))
+        return ERR_ACCESS_DENIED;
+    HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        ErrCode err = Last();
+        // A lock file that is being deleted by its last holder answers "access denied".
+        uint32_t attributes = 0;
+        if (err == ERROR_ACCESS_DENIED && PlatGetAttributes(path, &attributes) == 0 &&
+            !(attributes & PLAT_ATTR_READONLY))
+            err = ERR_SHARING_VIOLATION;
+        return err;
+    }
+    *lock = reinterpret_cast<PlatFile>(h);
+    return 0;
+}
+
+void PlatReleaseLock(const char*, PlatFile lock) {
+    if (lock != PLAT_NO_FILE) CloseHandle(H(lock));
+}
