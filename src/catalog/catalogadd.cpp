@@ -62,16 +62,8 @@ ErrCode CKWCatalog::MakeDocumentRecord(KWItem category, const char* path, Docume
     if (!keepNumber) {
         // The first of 0, 2, 3, ... that no namesake in the category carries.
         int16_t number = 0;
-        for (bool taken = true; taken;) {
-            taken = false;
-            for (KWItem item = FirstDocument(category); item && !taken; item = NextDocument(item)) {
-                DocumentItem* other = GetDocumentRecord(item);
-                CKWString text;
-                taken = other && other->duplicateNumber == number && other->nameLength == record->nameLength &&
-                        GetDocumentText(item, &text) == 0 && NameMatches(text, display, display.Length());
-            }
-            if (taken) number = number == 0 ? 2 : static_cast<int16_t>(number + 1);
-        }
+        while (NumberTaken(category, display, display.Length(), number))
+            number = number == 0 ? 2 : static_cast<int16_t>(number + 1);
         record->duplicateNumber = number;
     }
     if (record->duplicateNumber != 0) {
