@@ -1,8 +1,19 @@
 #include "memorytree.h"
 
 #include <cstring>
+#include <set>
+
+namespace {
+bool Descends(const std::string& a, const std::string& b) { return PlatCompareNoCase(a.c_str(), b.c_str()) > 0; }
+}
 
 struct CKWMemoryTree::Node {
+    struct ByText {
+        bool operator()(const Node* a, const Node* b) const {
+            return PlatCompareNoCase(a->text.c_str(), b->text.c_str()) < 0;
+        }
+    };
+
     std::string text;
     int image = 0;
     int selectedImage = 0;
@@ -12,8 +23,49 @@ struct CKWMemoryTree::Node {
     Node* firstChild = nullptr;
     Node* lastChild = nullptr;  // so that appending, and loading in order, need no walk
     Node* next = nullptr;
+    Node* previous = nullptr;
     const CKWMemoryTree* owner = nullptr;
     bool alive = true;
+    // Of the children: how many stand before a sibling with a smaller text
+    // (0: they are in order), and, once a sorted insertion had to look for its
+    // place among them, the children by text, so that it takes no walk.
+    size_t descents = 0;
+    std::unique_ptr<std::multiset<Node*, ByText>> order;
+
+    size_t DescentAt(const Node* left, const Node* right) const {
+        return left && right && Descends(left->text, right->text) ? 1 : 0;
+    }
+    // Puts `node` between `before` and `after` (either may be none).
+    void Link(Node* node, Node* before, Node* after) {
+        descents -= DescentAt(before, after);
+        descents += DescentAt(before, node) + DescentAt(node, after);
+        node->previous = before;
+        node->next = after;
+        (before ? before->next : firstChild) = node;
+        (after ? after->previous : lastChild) = node;
+        if (order) order->insert(node);
+    }
+    void Forget(Node* child) {
+        if (!order) return;
+        auto range = order->equal_range(child);
+        for (auto it = range.first; it != range.second; ++it)
+            if (*it == child) {
+                order->erase(it);
+                return;
+            }
+    }
+    // The first child with a text above `text`, or none; the children are in order.
+    Node* FirstAbove(Node* probe) {
+        if (!order) {
+            order.reset(new std::multiset<Node*, ByText>);
+            for (Node* child = firstChild; child; child = child->next) order->insert(child);
+        }
+        auto above = order->upper_bound(probe);
+        if (above == order->end()) return nullptr;
+        Node* first = *above;
+        while (first->previous && Descends(first->previous->text, probe->text)) first = first->previous;
+        return first;
+    }
 };
 
 namespace {
@@ -24,12 +76,14 @@ KWItem Handle(const void* node) { return reinterpret_cast<KWItem>(const_cast<voi
 CKWMemoryTree::CKWMemoryTree() : root_(new Node) { root_->owner = this; }
 
 CKWMemoryTree::~CKWMemoryTree() {
-    while (root_->firstChild) {
-        Node* child = root_->firstChild;
-        Unlink(child);
-        Destroy(child);
+    // No handle outlives the tree: every node goes at once, without the graveyard.
+    std::vector<Node*> pending(1, root_);
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        for (Node* child = node->firstChild; child; child = child->next) pending.push_back(child);
+        delete node;
     }
-    delete root_;
     for (Node* dead : graveyard_) delete dead;
 }
 
@@ -42,15 +96,14 @@ CKWMemoryTree::Node* CKWMemoryTree::Find(KWItem item) const {
 
 void CKWMemoryTree::Unlink(Node* node) {
     Node* parent = node->parent;
-    Node* previous = nullptr;
-    Node** link = &parent->firstChild;
-    while (*link != node) {
-        previous = *link;
-        link = &(*link)->next;
-    }
-    *link = node->next;
-    if (parent->lastChild == node) parent->lastChild = previous;
-    node->next = nullptr;
+    Node* before = node->previous;
+    Node* after = node->next;
+    parent->Forget(node);
+    parent->descents -= parent->DescentAt(before, node) + parent->DescentAt(node, after);
+    parent->descents += parent->DescentAt(before, after);
+    (before ? before->next : parent->firstChild) = after;
+    (after ? after->previous : parent->lastChild) = before;
+    node->next = node->previous = nullptr;
 }
 
 void CKWMemoryTree::Destroy(Node* node) {
@@ -59,6 +112,9 @@ void CKWMemoryTree::Destroy(Node* node) {
         node->firstChild = child->next;
         Destroy(child);
     }
+    node->lastChild = nullptr;
+    node->order.reset();
+    node->descents = 0;
     if (Handle(node) == selection_) selection_ = KW_NO_ITEM;
     node->alive = false;
     node->record.reset();
@@ -79,18 +135,19 @@ KWItem CKWMemoryTree::InsertItem(KWItem parent, KWInsertPlace place, const char*
     node->parent = under;
     node->owner = this;
 
-    // Equal texts go after the existing ones, so a text not below the last one is appended.
+    // Equal texts go after the existing ones: before the first sibling whose
+    // text is above, so a text not below the last one is appended.
     Node* last = under->lastChild;
-    bool append = !last || place == KW_INSERT_LAST || PlatCompareNoCase(last->text.c_str(), node->text.c_str()) <= 0;
-    if (append) {
-        (last ? last->next : under->firstChild) = node;
-        under->lastChild = node;
-    } else {
-        Node** link = &under->firstChild;
-        while (PlatCompareNoCase((*link)->text.c_str(), node->text.c_str()) <= 0) link = &(*link)->next;
-        node->next = *link;
-        *link = node;
+    Node* after = nullptr;
+    if (last && place == KW_INSERT_SORTED && Descends(last->text, node->text)) {
+        if (under->descents == 0) {
+            after = under->FirstAbove(node);
+        } else {
+            after = under->firstChild;
+            while (!Descends(after->text, node->text)) after = after->next;
+        }
     }
+    under->Link(node, after ? after->previous : last, after);
     return Handle(node);
 }
 
@@ -139,7 +196,13 @@ bool CKWMemoryTree::GetText(KWItem item, char* buffer, size_t size) {
 bool CKWMemoryTree::SetText(KWItem item, const char* text) {
     Node* node = Find(item);
     if (!node) return false;
+    // Taken out and put back where it stands, so that its siblings' order is known again.
+    Node* parent = node->parent;
+    Node* before = node->previous;
+    Node* after = node->next;
+    Unlink(node);
     node->text = text ? text : "";
+    parent->Link(node, before, after);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // the category's documents answers, through every change of the tree.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "base/paths.h"
@@ -158,5 +159,71 @@ TEST_F(IndexTest, AddingAKnownPathAnswersTheFirstOfItsCategory) {
     EXPECT_EQ(again, twin);
     ASSERT_EQ(catalog.RemoveAllItems(), 0);
     EXPECT_EQ(catalog.AddDocument(Doc("a/Plan.doc", false).c_str(), &again), 0);
+}
+}  // namespace
+
+namespace {
+// The memory tree's sorted insertion against a list walked from the front,
+// through in-order and out-of-order siblings, equal texts and renames.
+TEST(MemoryTreeOrder, SortedInsertionMatchesAWalk) {
+    const char* const texts[] = {"b", "B", "a", "c", "doc10.txt", "doc2.txt", "Doc1.txt", "a", "zeta", "", "b"};
+    const size_t kinds = sizeof texts / sizeof *texts;
+    CKWMemoryTree tree;
+    KWItem parent = tree.InsertItem(KW_NO_ITEM, KW_INSERT_LAST, "category", 0, 0, std::unique_ptr<CatalogRecord>(new CategoryItem));
+    std::vector<std::pair<std::string, KWItem>> model;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        // The first half of every 500 steps keeps the siblings in order.
+        uint32_t what = next(10);
+        if (step % 500 < 250 && what == 5) what = 0;
+        std::string text = texts[next(kinds)];
+        if (what < 6 || model.empty()) {
+            bool last = what == 5;  // now and then out of order
+            KWItem item = tree.InsertItem(parent, last ? KW_INSERT_LAST : KW_INSERT_SORTED, text.c_str(), 0, 0,
+                                          std::unique_ptr<CatalogRecord>(new DocumentItem));
+            size_t at = model.size();
+            // Not below the last sibling: appended; otherwise before the first one above it.
+            bool append = model.empty() || PlatCompareNoCase(model.back().first.c_str(), text.c_str()) <= 0;
+            if (!last && !append)
+                for (at = 0; at < model.size() && PlatCompareNoCase(model[at].first.c_str(), text.c_str()) <= 0; ++at) {}
+            model.insert(model.begin() + static_cast<long>(at), {text, item});
+        } else if (what < 8) {
+            size_t at = next(static_cast<uint32_t>(model.size()));
+            ASSERT_TRUE(tree.DeleteItem(model[at].second));
+            model.erase(model.begin() + static_cast<long>(at));
+        } else {
+            size_t at = next(static_cast<uint32_t>(model.size()));
+            // In the ordered half, only the letter case changes: the order stays.
+            if (step % 500 < 250) {
+                text = model[at].first;
+                for (char& c : text) c = static_cast<char>(isupper(static_cast<unsigned char>(c)) ? tolower(c) : toupper(c));
+            }
+            ASSERT_TRUE(tree.SetText(model[at].second, text.c_str()));
+            model[at].first = text;
+        }
+        // Now and then the siblings are put back in order, so both ways of finding the place are used.
+        if (step % 500 == 499) {
+            while (!model.empty()) {
+                ASSERT_TRUE(tree.DeleteItem(model.back().second));
+                model.pop_back();
+            }
+        }
+        std::vector<KWItem> items;
+        for (KWItem item = tree.GetChild(parent); item; item = tree.GetNextSibling(item)) items.push_back(item);
+        std::string seen, wanted;
+        for (KWItem item : items) {
+            char t[64];
+            tree.GetText(item, t, sizeof t);
+            seen += std::string("[") + t + "]";
+        }
+        for (auto& m : model) wanted += "[" + m.first + "]";
+        ASSERT_EQ(seen, wanted) << "step " << step << " op " << what;
+        ASSERT_EQ(items.size(), model.size()) << "step " << step;
+        for (size_t i = 0; i < items.size(); ++i) ASSERT_EQ(items[i], model[i].second) << "step " << step << ", " << i;
+    }
 }
 }  // namespace
