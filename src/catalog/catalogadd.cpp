@@ -117,20 +117,19 @@ ErrCode CKWCatalog::AddVersion(KWItem document, const char* name, const VersionI
                                bool updateDocument) {
     DocumentItem* documentRecord = GetDocumentRecord(document);
     if (!documentRecord) return KW_FAILED;
-    CKWString versionName;
-    if (name) {
-        versionName = name;
-    } else {
+    CKWString documentName;
+    if (!name) {
         CKWString text;
         if (ErrCode err = GetDocumentText(document, &text)) return err;
         size_t length = documentRecord->nameLength > 0 ? static_cast<size_t>(documentRecord->nameLength) : 0;
-        versionName.Assign(text, length < text.Length() ? length : text.Length());
+        documentName.Assign(text, length < text.Length() ? length : text.Length());
     }
+    const char* versionName = name ? name : documentName.Get();
     changed_ = true;
 
     std::unique_ptr<CatalogRecord> copy = record.Clone();
     if (!copy) return KW_FAILED;
-    static_cast<VersionItem*>(copy.get())->nameLength = static_cast<int16_t>(versionName.Length());
+    static_cast<VersionItem*>(copy.get())->nameLength = static_cast<int16_t>(strlen(versionName));
     KWItem added = tree_->InsertItem(document, KW_INSERT_LAST, VersionText(versionName, record.time), versionIcon_,
                                      versionIcon_, std::move(copy));
     if (!added) return KW_FAILED;

@@ -44,7 +44,9 @@ CKWVersionTextCache::~CKWVersionTextCache() {
 }
 
 CKWString VersionText(const char* name, FileTime time) {
-    std::string text(name ? name : "");
+    std::string text;
+    text.reserve(512);  // name, separators, date and time: one allocation
+    text += name ? name : "";
     text += "  - ";
     PlatLocalTime local = {};
     if (PlatFileTimeToLocal(time, &local) == 0) {

@@ -1,20 +1,23 @@
 #include "memorytree.h"
 
 #include <cstring>
+#include <deque>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
-bool Descends(const std::string& a, const std::string& b) { return PlatCompareNoCase(a.c_str(), b.c_str()) > 0; }
+bool Descends(const char* a, const char* b) { return PlatCompareNoCase(a, b) > 0; }
 }
 
 struct CKWMemoryTree::Node {
     struct ByText {
         bool operator()(const Node* a, const Node* b) const {
-            return PlatCompareNoCase(a->text.c_str(), b->text.c_str()) < 0;
+            return PlatCompareNoCase(a->text, b->text) < 0;
         }
     };
 
-    std::string text;
+    const char* text = "";  // kept by the tree's storage
     int image = 0;
     int selectedImage = 0;
     bool expanded = false;
@@ -71,21 +74,49 @@ struct CKWMemoryTree::Node {
 namespace {
 
 KWItem Handle(const void* node) { return reinterpret_cast<KWItem>(const_cast<void*>(node)); }
+
+const size_t TEXT_BLOCK_SIZE = 65536;
 }
 
-CKWMemoryTree::CKWMemoryTree() : root_(new Node) { root_->owner = this; }
+struct CKWMemoryTree::Storage {
+    std::deque<Node> nodes;  // a deque never moves what it holds
+    std::vector<std::unique_ptr<char[]>> textBlocks;
+    char* textFree = nullptr;
+    size_t textRoom = 0;
+};
 
-CKWMemoryTree::~CKWMemoryTree() {
-    // No handle outlives the tree: every node goes at once, without the graveyard.
-    std::vector<Node*> pending(1, root_);
-    while (!pending.empty()) {
-        Node* node = pending.back();
-        pending.pop_back();
-        for (Node* child = node->firstChild; child; child = child->next) pending.push_back(child);
-        delete node;
+CKWMemoryTree::Node* CKWMemoryTree::NewNode() {
+    storage_->nodes.emplace_back();
+    Node* node = &storage_->nodes.back();
+    node->owner = this;
+    return node;
+}
+
+const char* CKWMemoryTree::KeepText(const char* text) {
+    if (!text || !*text) return "";
+    size_t size = strlen(text) + 1;
+    Storage& s = *storage_;
+    if (size > s.textRoom) {
+        // A long text gets a block of its own; the current block stays in use.
+        size_t room = size > TEXT_BLOCK_SIZE / 4 ? size : TEXT_BLOCK_SIZE;
+        s.textBlocks.emplace_back(new char[room]);
+        if (room == size) {
+            memcpy(s.textBlocks.back().get(), text, size);
+            return s.textBlocks.back().get();
+        }
+        s.textFree = s.textBlocks.back().get();
+        s.textRoom = room;
     }
-    for (Node* dead : graveyard_) delete dead;
+    char* kept = s.textFree;
+    memcpy(kept, text, size);
+    s.textFree += size;
+    s.textRoom -= size;
+    return kept;
 }
+
+CKWMemoryTree::CKWMemoryTree() : storage_(new Storage), root_(NewNode()) {}
+
+CKWMemoryTree::~CKWMemoryTree() {}
 
 CKWMemoryTree::Node* CKWMemoryTree::Find(KWItem item) const {
     // Deleted nodes stay allocated until the tree goes, so that a stale
@@ -118,8 +149,7 @@ void CKWMemoryTree::Destroy(Node* node) {
     if (Handle(node) == selection_) selection_ = KW_NO_ITEM;
     node->alive = false;
     node->record.reset();
-    std::string().swap(node->text);
-    graveyard_.push_back(node);
+    node->text = "";
 }
 
 KWItem CKWMemoryTree::InsertItem(KWItem parent, KWInsertPlace place, const char* text, int image,
@@ -127,8 +157,8 @@ KWItem CKWMemoryTree::InsertItem(KWItem parent, KWInsertPlace place, const char*
     Node* under = parent ? Find(parent) : root_;
     if (!under) return KW_NO_ITEM;
 
-    Node* node = new Node;
-    node->text = text ? text : "";
+    Node* node = NewNode();
+    node->text = KeepText(text);
     node->image = image;
     node->selectedImage = selectedImage;
     node->record = std::move(record);
@@ -187,8 +217,9 @@ bool CKWMemoryTree::Select(KWItem item) {
 bool CKWMemoryTree::GetText(KWItem item, char* buffer, size_t size) {
     Node* node = Find(item);
     if (!node || !buffer || size == 0) return false;
-    size_t n = node->text.size() < size - 1 ? node->text.size() : size - 1;
-    memcpy(buffer, node->text.data(), n);
+    size_t length = strlen(node->text);
+    size_t n = length < size - 1 ? length : size - 1;
+    memcpy(buffer, node->text, n);
     buffer[n] = '\0';
     return true;
 }
@@ -201,7 +232,7 @@ bool CKWMemoryTree::SetText(KWItem item, const char* text) {
     Node* before = node->previous;
     Node* after = node->next;
     Unlink(node);
-    node->text = text ? text : "";
+    node->text = KeepText(text);
     parent->Link(node, before, after);
     return true;
 }
