@@ -1,7 +1,6 @@
 #include "memorytree.h"
 
 #include <cstring>
-#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,18 +75,25 @@ namespace {
 KWItem Handle(const void* node) { return reinterpret_cast<KWItem>(const_cast<void*>(node)); }
 
 const size_t TEXT_BLOCK_SIZE = 65536;
+
+const size_t NODE_BLOCK_SIZE = 1024;
 }
 
 struct CKWMemoryTree::Storage {
-    std::deque<Node> nodes;  // a deque never moves what it holds
+    std::vector<std::unique_ptr<Node[]>> nodeBlocks;
+    size_t nodesLeft = 0;  // unused nodes at the end of the last block
     std::vector<std::unique_ptr<char[]>> textBlocks;
     char* textFree = nullptr;
     size_t textRoom = 0;
 };
 
 CKWMemoryTree::Node* CKWMemoryTree::NewNode() {
-    storage_->nodes.emplace_back();
-    Node* node = &storage_->nodes.back();
+    Storage& s = *storage_;
+    if (s.nodesLeft == 0) {
+        s.nodeBlocks.emplace_back(new Node[NODE_BLOCK_SIZE]);
+        s.nodesLeft = NODE_BLOCK_SIZE;
+    }
+    Node* node = &s.nodeBlocks.back()[NODE_BLOCK_SIZE - s.nodesLeft--];
     node->owner = this;
     return node;
 }
