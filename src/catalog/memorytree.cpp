@@ -56,7 +56,7 @@ struct CKWMemoryTree::Node {
                 return;
             }
     }
-    // The first child with a text above `text`, or none; the children are in order.
+    // The first child whose text is above the probe's, or none; the children are in order.
     Node* FirstAbove(Node* probe) {
         if (!order) {
             order.reset(new std::multiset<Node*, ByText>);
