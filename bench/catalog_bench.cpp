@@ -41,17 +41,19 @@ std::string Join(const std::string& dir, const std::string& name) { return dir +
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: catalog_bench WORK_FOLDER [DOCUMENTS]\n");
+        fprintf(stderr, "usage: catalog_bench WORK_FOLDER [DOCUMENTS [--catalog-only]]\n");
         return 2;
     }
     std::string work = argv[1];
     int documents = argc > 2 ? atoi(argv[2]) : 10000;
+    // Only the catalog file, for timing `kwarc catalog` on it: no documents, no engine pass.
+    bool catalogOnly = argc > 3 && std::string(argv[3]) == "--catalog-only";
     std::string archive = Join(work, "archive"), docs = Join(work, "docs");
     if (system(("rm -rf '" + work + "' && mkdir -p '" + archive + "' '" + docs + "'").c_str()) != 0) return 1;
     DrivePolicyTable policy;
     policy.SetDefaultDrivePolicy();
 
-    {
+    if (!catalogOnly) {
         FastTicks ticks;
         CKWHeadlessTracker tracker(archive.c_str(), policy, ticks);
         for (int i = 0; i < documents; ++i) {

@@ -143,6 +143,37 @@ std::string Edit(const std::string& base, int kind, std::mt19937& rng) {
     return s;
 }
 
+// The oldest of 10 versions of a 32 MiB document with scattered edits, rebuilt
+// by `kwarc extract` in its own process, beside xdelta3 -d of one version's delta.
+int Rebuild(const std::string& kwarc, const std::string& work, std::mt19937& rng) {
+    const size_t size = 32u << 20;
+    std::string dir = work + "/rebuild", archive = dir + "/archive", doc = dir + "/Document.txt";
+    if (system(("rm -rf '" + dir + "' && mkdir -p '" + archive + "'").c_str()) != 0) return 1;
+    std::string content = MakeDocument(rng, size), previous;
+    for (int v = 1; v <= 10; ++v) {
+        if (v > 1) {
+            previous = content;
+            content = Edit(content, 0, rng);
+        }
+        WriteFile(doc, content);
+        std::vector<std::string> args = {kwarc, "store", archive, doc};
+        if (v > 1) args.push_back("Document.kwd");
+        if (RunChild(args).status != 0) return 1;
+    }
+    Child extract = RunChild({kwarc, "extract", archive + "/Document.kwd", "0", dir + "/oldest.bin"});
+    if (extract.status != 0) return 1;
+    WriteFile(dir + "/new.bin", content);
+    WriteFile(dir + "/old.bin", previous);
+    std::string xpatch = dir + "/x.vcdiff";
+    RunChild({"xdelta3", "-e", "-f", "-s", dir + "/new.bin", dir + "/old.bin", xpatch});
+    Child dec = RunChild({"xdelta3", "-d", "-f", "-s", dir + "/new.bin", xpatch, dir + "/x.out"});
+    printf("rebuild of the oldest of 10 versions (32 MiB): kwarc extract %.2fs CPU, peak %.1f MiB; "
+           "xdelta3 -d of one version %.2fs CPU; ratio %.2f\n",
+           extract.cpuSeconds, extract.peakKiB / 1024.0, dec.cpuSeconds,
+           dec.cpuSeconds > 0 ? extract.cpuSeconds / dec.cpuSeconds : 0.0);
+    return system(("rm -rf '" + dir + "'").c_str()) != 0;
+}
+
 const char* kCaseNames[] = {"scattered edits + 100-byte insertion", "insertion at the start", "unrelated content"};
 }
 
@@ -154,8 +185,8 @@ int main(int argc, char** argv) {
     std::string kwarc = argv[1], work = argv[2];
     StartSpawner();
     std::mt19937 rng(12345);
-    printf("%-38s %10s %9s %10s %10s %10s %12s %10s %10s %10s %12s\n", "case (64 MiB)", "store cpu", "peak MiB",
-           "max step", "assemble", "patch", "extract 1/10", "xd3 -e", "xd3 patch", "xd3 -d", "xd3 -d 1/10");
+    printf("%-38s %10s %10s %8s %9s %10s %10s %10s %12s %12s %10s %10s\n", "case (64 MiB)", "store cpu", "xd3 -e",
+           "ratio", "peak MiB", "max step", "assemble", "patch", "extract 1/10", "xd3 -d 1/10", "xd3 -d", "xd3 patch");
     for (int kind = 0; kind < 3; ++kind) {
         std::string dir = work + "/case" + std::to_string(kind);
         std::string archive = dir + "/archive";
@@ -225,11 +256,11 @@ int main(int argc, char** argv) {
         std::string xpatch = dir + "/x.vcdiff";
         Child enc = RunChild({"xdelta3", "-e", "-f", "-s", dir + "/new.bin", dir + "/old.bin", xpatch});
         Child dec = RunChild({"xdelta3", "-d", "-f", "-s", dir + "/new.bin", xpatch, dir + "/x.out"});
-        printf("%-38s %9.2fs %9.1f %8.2fms %8.0fms %10ld %10.0fms %9.2fs %10ld %9.2fs %10.0fms\n", kCaseNames[kind],
-               store.cpuSeconds, store.peakKiB / 1024.0, maxStep, assembleMs, patch, extractMs, enc.cpuSeconds,
-               FileSize(xpatch), dec.cpuSeconds, chainMs);
+        printf("%-38s %9.2fs %9.2fs %8.2f %9.1f %8.2fms %8.0fms %10ld %10.0fms %10.0fms %9.2fs %10ld\n", kCaseNames[kind],
+               store.cpuSeconds, enc.cpuSeconds, enc.cpuSeconds > 0 ? store.cpuSeconds / enc.cpuSeconds : 0.0,
+               store.peakKiB / 1024.0, maxStep, assembleMs, patch, extractMs, chainMs, dec.cpuSeconds, FileSize(xpatch));
         fflush(stdout);
         if (system(("rm -rf '" + dir + "'").c_str()) != 0) return 1;
     }
-    return 0;
+    return Rebuild(kwarc, work, rng);
 }

@@ -6,6 +6,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "../base/errcode.h"
 #include "../base/kwstring.h"
@@ -94,6 +97,8 @@ public:
     ErrCode RemoveDocumentItem(KWItem document);
     ErrCode RemoveCategoryItem(KWItem category);
     ErrCode RemoveAllItems();
+    // The tree was emptied behind the catalog's back (its control went away).
+    void ForgetAllItems();
 
     // Deletion with the archive behind the items, and pruning to maxVersions.
     ErrCode DeleteVersion(KWItem version);
@@ -107,6 +112,22 @@ public:
     ErrCode ImportArchiveFile(const char* path, KWItem* item, bool* copyRefused = nullptr);
 
 private:
+    // Every document item filed by its parent and path, and by its parent and
+    // name with its number, so that finding a document and numbering a
+    // namesake take no walk over the category. Kept by every operation that
+    // inserts, removes or changes a document's record or text.
+    struct DocumentKeys {
+        KWItem parent;
+        std::string path;  // parent and path, letters folded as paths compare
+        std::string name;  // parent and the exact name; empty: the text is shorter than nameLength
+        int16_t number;
+    };
+    void FileDocument(KWItem item, KWItem parent);
+    void UnfileDocument(KWItem item);
+    void RefileDocument(KWItem item);
+    void ForgetRemoved(KWItem item);
+    bool NumberTaken(KWItem category, const char* name, size_t length, int16_t number);
+
     void NotifyDeleting(KWItem item);
     int CountChildren(KWItem parent);
     KWItem LastChild(KWItem parent);
@@ -121,4 +142,8 @@ private:
     int32_t warningIcon_ = 0;
     bool changed_ = false;
     bool loaded_ = false;
+    std::unordered_map<KWItem, DocumentKeys> filed_;
+    std::unordered_map<std::string, std::vector<KWItem>> byPath_;
+    std::unordered_map<std::string, std::vector<KWItem>> byName_;
+    std::unordered_map<KWItem, size_t> filedChildren_;  // parent: how many of its children are filed
 };

@@ -62,16 +62,8 @@ ErrCode CKWCatalog::MakeDocumentRecord(KWItem category, const char* path, Docume
     if (!keepNumber) {
         // The first of 0, 2, 3, ... that no namesake in the category carries.
         int16_t number = 0;
-        for (bool taken = true; taken;) {
-            taken = false;
-            for (KWItem item = FirstDocument(category); item && !taken; item = NextDocument(item)) {
-                DocumentItem* other = GetDocumentRecord(item);
-                CKWString text;
-                taken = other && other->duplicateNumber == number && other->nameLength == record->nameLength &&
-                        GetDocumentText(item, &text) == 0 && NameMatches(text, display, display.Length());
-            }
-            if (taken) number = number == 0 ? 2 : static_cast<int16_t>(number + 1);
-        }
+        while (NumberTaken(category, display, display.Length(), number))
+            number = number == 0 ? 2 : static_cast<int16_t>(number + 1);
         record->duplicateNumber = number;
     }
     if (record->duplicateNumber != 0) {
@@ -125,20 +117,19 @@ ErrCode CKWCatalog::AddVersion(KWItem document, const char* name, const VersionI
                                bool updateDocument) {
     DocumentItem* documentRecord = GetDocumentRecord(document);
     if (!documentRecord) return KW_FAILED;
-    CKWString versionName;
-    if (name) {
-        versionName = name;
-    } else {
+    CKWString documentName;
+    if (!name) {
         CKWString text;
         if (ErrCode err = GetDocumentText(document, &text)) return err;
         size_t length = documentRecord->nameLength > 0 ? static_cast<size_t>(documentRecord->nameLength) : 0;
-        versionName.Assign(text, length < text.Length() ? length : text.Length());
+        documentName.Assign(text, length < text.Length() ? length : text.Length());
     }
+    const char* versionName = name ? name : documentName.Get();
     changed_ = true;
 
     std::unique_ptr<CatalogRecord> copy = record.Clone();
     if (!copy) return KW_FAILED;
-    static_cast<VersionItem*>(copy.get())->nameLength = static_cast<int16_t>(versionName.Length());
+    static_cast<VersionItem*>(copy.get())->nameLength = static_cast<int16_t>(strlen(versionName));
     KWItem added = tree_->InsertItem(document, KW_INSERT_LAST, VersionText(versionName, record.time), versionIcon_,
                                      versionIcon_, std::move(copy));
     if (!added) return KW_FAILED;

@@ -7,6 +7,7 @@
 #include "catalog.h"
 #include "catalogfile.h"
 #include "catalogformat.h"
+#include "catalogtext.h"
 
 namespace {
 class CatalogReader {
@@ -195,6 +196,7 @@ private:
 }
 
 ErrCode ReadCatalog(CKWCatalog* catalog, CKWStream* stream) {
+    CKWVersionTextCache texts;
     try {
         CatalogReader(catalog, stream).Run();
         return 0;

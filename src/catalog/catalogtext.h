@@ -11,3 +11,17 @@ CKWString CutToRoom(const char* text, size_t room);
 // A version's display text: its name, "  - ", then the long date and the time
 // of day of `time` in local time.
 CKWString VersionText(const char* name, FileTime time);
+
+// While one lives, VersionText keeps the date and time texts it formatted, for
+// reading a whole catalog: its versions share few days and minutes, and the
+// locale does not change meanwhile. Nested ones share the outermost.
+class CKWVersionTextCache {
+public:
+    CKWVersionTextCache();
+    ~CKWVersionTextCache();
+    CKWVersionTextCache(const CKWVersionTextCache&) = delete;
+    CKWVersionTextCache& operator=(const CKWVersionTextCache&) = delete;
+
+private:
+    bool outermost_;
+};

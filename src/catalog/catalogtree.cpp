@@ -7,16 +7,6 @@
 #include "../base/strings.h"
 
 namespace {
-// Case-insensitive in the ASCII letters only, as document paths are compared.
-bool EqualPathsNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (x != y) return false;
-        if (!x) return true;
-    }
-}
-
 int32_t ImageOrZero(int32_t image) { return image < 0 ? 0 : image; }
 }
 
@@ -57,15 +47,6 @@ KWItem CKWCatalog::FindCategory(const char* extension) {
     for (KWItem item = FirstCategory(); item; item = NextCategory(item)) {
         CategoryItem* record = GetCategoryRecord(item);
         if (record && EqualNoCase(record->extension, extension)) return item;
-    }
-    return KW_NO_ITEM;
-}
-
-KWItem CKWCatalog::FindDocument(KWItem category, const char* path) {
-    if (!category) return KW_NO_ITEM;
-    for (KWItem item = FirstDocument(category); item; item = NextDocument(item)) {
-        DocumentItem* record = GetDocumentRecord(item);
-        if (record && EqualPathsNoCase(record->path, path ? path : "")) return item;
     }
     return KW_NO_ITEM;
 }
@@ -115,21 +96,25 @@ ErrCode CKWCatalog::GetDocumentText(KWItem document, CKWString* text) {
 
 ErrCode CKWCatalog::SetText(KWItem item, const char* text) {
     changed_ = true;
-    return item && tree_->SetText(item, text) ? 0 : KW_FAILED;
+    if (!item || !tree_->SetText(item, text)) return KW_FAILED;
+    RefileDocument(item);  // a document's name is the start of its text
+    return 0;
 }
 
 ErrCode CKWCatalog::ReplaceCategoryRecord(KWItem category, const CategoryItem& record) {
     changed_ = true;
     std::unique_ptr<CatalogRecord> copy = record.Clone();
-    if (!category || !copy) return KW_FAILED;
-    return tree_->ReplaceRecord(category, std::move(copy)) ? 0 : KW_FAILED;
+    if (!category || !copy || !tree_->ReplaceRecord(category, std::move(copy))) return KW_FAILED;
+    RefileDocument(category);
+    return 0;
 }
 
 ErrCode CKWCatalog::ReplaceDocumentRecord(KWItem document, const DocumentItem& record) {
     changed_ = true;
     std::unique_ptr<CatalogRecord> copy = record.Clone();
-    if (!document || !copy) return KW_FAILED;
-    return tree_->ReplaceRecord(document, std::move(copy)) ? 0 : KW_FAILED;
+    if (!document || !copy || !tree_->ReplaceRecord(document, std::move(copy))) return KW_FAILED;
+    RefileDocument(document);
+    return 0;
 }
 
 ErrCode CKWCatalog::SetTrackingState(KWItem document, uint16_t state) {
@@ -177,7 +162,9 @@ ErrCode CKWCatalog::InsertDocument(KWItem category, const char* text, int32_t im
     if (!category || !copy) return KW_FAILED;
     image = ImageOrZero(image);
     *item = tree_->InsertItem(category, KW_INSERT_SORTED, text, image, image, std::move(copy));
-    return *item ? 0 : KW_FAILED;
+    if (!*item) return KW_FAILED;
+    FileDocument(*item, category);
+    return 0;
 }
 
 void CKWCatalog::NotifyDeleting(KWItem item) {
@@ -188,7 +175,9 @@ ErrCode CKWCatalog::RemoveVersionItem(KWItem version) {
     changed_ = true;
     if (!version) return KW_FAILED;
     NotifyDeleting(version);
-    return tree_->DeleteItem(version) ? 0 : KW_FAILED;
+    if (!tree_->DeleteItem(version)) return KW_FAILED;
+    ForgetRemoved(version);
+    return 0;
 }
 
 ErrCode CKWCatalog::RemoveDocumentItem(KWItem document) {
@@ -197,7 +186,9 @@ ErrCode CKWCatalog::RemoveDocumentItem(KWItem document) {
     NotifyDeleting(document);
     while (KWItem version = FirstVersion(document))
         if (ErrCode err = RemoveVersionItem(version)) return err;
-    return tree_->DeleteItem(document) ? 0 : KW_FAILED;
+    if (!tree_->DeleteItem(document)) return KW_FAILED;
+    ForgetRemoved(document);
+    return 0;
 }
 
 ErrCode CKWCatalog::RemoveCategoryItem(KWItem category) {
@@ -206,7 +197,9 @@ ErrCode CKWCatalog::RemoveCategoryItem(KWItem category) {
     NotifyDeleting(category);
     while (KWItem document = FirstDocument(category))
         if (ErrCode err = RemoveDocumentItem(document)) return err;
-    return tree_->DeleteItem(category) ? 0 : KW_FAILED;
+    if (!tree_->DeleteItem(category)) return KW_FAILED;
+    ForgetRemoved(category);
+    return 0;
 }
 
 ErrCode CKWCatalog::RemoveAllItems() {

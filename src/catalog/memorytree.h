@@ -1,7 +1,6 @@
 // The catalog tree kept in memory, for tests and the command-line tool.
 #pragma once
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "treestore.h"
 
@@ -32,11 +31,17 @@ public:
 
 private:
     struct Node;
+    struct Storage;
+    Node* NewNode();
+    const char* KeepText(const char* text);
     Node* Find(KWItem item) const;
     void Unlink(Node* node);
     void Destroy(Node* node);
 
+    // Nodes and texts live until the tree goes, deleted ones too, so that a
+    // stale handle is refused rather than followed, and the whole tree is
+    // released in a few large blocks.
+    std::unique_ptr<Storage> storage_;
     Node* root_;  // holds the root items as its children
-    std::vector<Node*> graveyard_;
     KWItem selection_ = KW_NO_ITEM;
 };

@@ -137,6 +137,7 @@ void CKWTreeView::OnDestroy() {
     }
     // Whatever a removal that failed part way left: no record outlives its window.
     store.ReleaseEverything();
+    catalog.ForgetAllItems();
 }
 
 LRESULT CKWTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
