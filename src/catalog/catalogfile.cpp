@@ -17,16 +17,23 @@ CKWString CatalogPath(const CKWCatalog& catalog) {
 }
 }
 
-ErrCode SaveCatalogFile(CKWCatalog* catalog) {
+ErrCode SaveCatalogFile(CKWCatalog* catalog, CatalogSaveFault* fault) {
+    CatalogSaveFault ignored;
+    if (!fault) fault = &ignored;
     CKWArchiveDirectory* directory = catalog->ArchiveDirectory();
-    if (!directory || !catalog->IsLoaded() || catalog->CatalogFileName().IsEmpty() || !directory->IsWritable())
-        return KW_FAILED;
+    if (!directory || !catalog->IsLoaded() || catalog->CatalogFileName().IsEmpty()) return KW_FAILED;
+    // Making the temporary file is the folder's writability test.
     std::string temporary;
-    if (PlatGetTempFileName(directory->GetPath(), catalog->CatalogFileName(), &temporary)) return KW_FAILED;
+    if (ErrCode err = PlatGetTempFileName(directory->GetPath(), catalog->CatalogFileName(), &temporary)) {
+        fault->path = directory->GetPath();
+        fault->cause = err;
+        return KW_FAILED;
+    }
 
     PlatFile file = PLAT_NO_FILE;
     ErrCode result = PlatOpenFile(temporary.c_str(), PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE,
                                   PLAT_OPEN_EXISTING, &file);
+    fault->path = temporary.c_str();
     if (!result) {
         CKWMemoryStream stream;
         result = WriteCatalog(catalog, &stream);
@@ -36,8 +43,18 @@ ErrCode SaveCatalogFile(CKWCatalog* catalog) {
         if (!result) result = closed;
     }
     // The old catalog file is replaced only by a complete new one.
-    if (!result) result = ReplaceFile(CatalogPath(*catalog), temporary.c_str());
-    if (result) PlatDeleteFile(temporary.c_str());
+    if (!result) {
+        fault->path = CatalogPath(*catalog);
+        result = ReplaceFile(fault->path, temporary.c_str());
+    }
+    if (result) {
+        PlatDeleteFile(temporary.c_str());
+        // A full volume is the folder's fault, not that of a file in it.
+        if (result == ERR_DISK_FULL) fault->path = directory->GetPath();
+        fault->cause = result;
+    } else {
+        fault->path.Clear();
+    }
     return result;
 }
 

@@ -67,6 +67,12 @@
     X(71, "Settings for the document \042%1\042") \
     X(72, "An individual revision of a document does not have its own settings. For help, click More Info.") \
     X(73, "Default settings for new documents of type \042%1\042") \
+    X(74, "The archive location\n%1\nis in use by %2.\n\nOnly one program at a time can keep versions in an archive location.\nWould you like to change the archive location now?") \
+    X(75, "Keepwrite") \
+    X(76, "The archive folder is in use by %1; nothing was changed.") \
+    X(77, "a Keepwrite program") \
+    X(78, "kwarc") \
+    X(79, "another program") \
     X(40002, "Changes the page layout for Print Window") \
     X(40004, "Prints the Keepwrite window") \
     X(40005, "Closes the window and quits Keepwrite") \

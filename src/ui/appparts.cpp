@@ -10,9 +10,16 @@ CKWAppCatalog::CKWAppCatalog(std::shared_ptr<CKWAppCore> core) : core(core) {}
 CKWAppCatalog::~CKWAppCatalog() { DestroyTreeWindow(); }
 
 ErrCode CKWAppCatalog::PrepareArchiveDirectory(const char* path) {
+    core->archiveLock.Release();
     core->archiveDirectory.SetPath(path);
-    return core->archiveDirectory.Create();
+    if (ErrCode err = core->archiveDirectory.Create()) return err;
+    ErrCode locked = core->archiveLock.Take(path, OWNER_PROGRAM, &core->archiveHolder);
+    // A folder that takes no lock file takes no catalog either: nobody can
+    // change it, and its tree can still be shown.
+    return locked == ERR_SHARING_VIOLATION ? locked : 0;
 }
+
+std::string CKWAppCatalog::ArchiveHolderName() const { return OwnerKindName(core->archiveHolder); }
 
 bool CKWAppCatalog::CreateTreeWindow(HWND parent, const RECT& area) {
     CKWMainWindow* main = core->mainWindow;
