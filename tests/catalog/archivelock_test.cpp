@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "catalog/archivelock.h"
+#include "support/fsfixture.h"
+
+namespace {
+class ArchiveLockTest : public FsTest {
+protected:
+    std::string LockFile() { return dir / ARCHIVE_LOCK_FILE_NAME; }
+    // Read as another process would while the owner holds it.
+    std::string Note() {
+        std::string note;
+        EXPECT_EQ(0, PlatReadOwnerNote(LockFile().c_str(), &note));
+        return note;
+    }
+};
+
+TEST_F(ArchiveLockTest, SecondOwnerIsRefusedWithTheHoldersKindAndNothingChanges) {
+    struct Case {
+        KWOwnerKind first;
+        const char* name;
+    };
+    const Case cases[] = {{OWNER_KWARC, "kwarc"}, {OWNER_PROGRAM, "a Keepwrite program"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKWArchiveLock owner, second;
+        ASSERT_EQ(0, owner.Take(dir.Path().c_str(), c.first));
+        std::string before = Note();
+        KWOwnerKind holder = OWNER_UNKNOWN;
+        EXPECT_EQ(ERR_SHARING_VIOLATION, second.Take(dir.Path().c_str(), OWNER_PROGRAM, &holder));
+        EXPECT_EQ(c.first, holder);
+        EXPECT_STREQ(c.name, OwnerKindName(holder));
+        EXPECT_FALSE(second.IsHeld());
+        EXPECT_EQ(before, Note());
+
+        owner.Release();
+        EXPECT_EQ(0, second.Take(dir.Path().c_str(), OWNER_PROGRAM));
+        second.Release();
+        EXPECT_TRUE(ListFolder(dir.Path()).empty()) << "the lock file goes with its owner";
+    }
+}
+
+TEST_F(ArchiveLockTest, AFileLeftByAnOwnerThatDiedDoesNotBlock) {
+    WriteWholeFile(LockFile(), "kwarc\r\n");
+    CKWArchiveLock lock;
+    KWOwnerKind holder = OWNER_UNKNOWN;
+    EXPECT_EQ(0, lock.Take(dir.Path().c_str(), OWNER_PROGRAM, &holder));
+    EXPECT_EQ(OWNER_UNKNOWN, holder);
+    EXPECT_EQ(OWNER_PROGRAM, CKWArchiveLock::ReadHolder(dir.Path().c_str()));
+}
+
+TEST_F(ArchiveLockTest, AFolderThatTakesNoFilesAnswersTheCause) {
+    CKWArchiveLock lock;
+    EXPECT_EQ(ERR_PATH_NOT_FOUND, lock.Take((dir / "missing").c_str(), OWNER_KWARC));
+    EXPECT_FALSE(lock.IsHeld());
+}
+
+TEST(FillInserts, ReplacesNumberedInsertsOnly) {
+    EXPECT_EQ(CKWString("The folder C:\\a is in use by kwarc (100%)."),
+              FillInserts("The folder %1 is in use by %2 (100%).", "C:\\a", "kwarc"));
+    EXPECT_EQ(CKWString("%1 stays %1"), FillInserts("%1 stays %2", "%1", "%1"));
+}
+}  // namespace
