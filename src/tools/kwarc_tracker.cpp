@@ -137,7 +137,7 @@ int RunPass(TrackerSession& session, ScanReport& report) {
             if (int code = session.Save()) return code;
         ReportVolumeFull(engine, report);
         ReportFailures(session.Catalog(), engine, report);
-        if (engine.IsHeld()) {
+        if (report.volumeFull || engine.IsHeld()) {
             report.volumeFull = true;
             return 0;
         }
