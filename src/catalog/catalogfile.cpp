@@ -1,13 +1,17 @@
 // Saving and loading the catalog file in the archive directory.
 #include "catalogfile.h"
 
+#include <cctype>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "../archive/archivedirectory.h"
 #include "../base/paths.h"
 #include "../base/replacefile.h"
 #include "../base/stream.h"
 #include "catalog.h"
+#include "catalogformat.h"
 
 namespace {
 CKWString CatalogPath(const CKWCatalog& catalog) {
@@ -15,6 +19,39 @@ CKWString CatalogPath(const CKWCatalog& catalog) {
     AppendPathComponent(&path, catalog.CatalogFileName());
     return path;
 }
+
+// A name the temporary-name service makes from the catalog file name:
+// its first three characters, up to four hex digits, ".tmp".
+bool IsCatalogTemporaryName(const std::string& name, const char* catalogFileName) {
+    const char* end = catalogFileName;
+    for (int i = 0; i < 3 && *end; ++i) end = PlatCharNext(end);
+    size_t prefix = static_cast<size_t>(end - catalogFileName);
+    if (name.size() < prefix + 5 || name.size() > prefix + 8) return false;
+    if (!EqualNoCase(name.substr(0, prefix).c_str(), std::string(catalogFileName, prefix).c_str())) return false;
+    if (!EqualNoCase(name.substr(name.size() - 4).c_str(), ".tmp")) return false;
+    for (size_t i = prefix; i < name.size() - 4; ++i)
+        if (!isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+}
+
+void RemoveStaleCatalogFiles(const char* archiveDirectory, const char* catalogFileName) {
+    std::vector<std::string> names;
+    if (!catalogFileName || !*catalogFileName || PlatListFiles(archiveDirectory, &names) != 0) return;
+    for (const std::string& name : names) {
+        if (!IsCatalogTemporaryName(name, catalogFileName)) continue;
+        CKWString path(archiveDirectory);
+        AppendPathComponent(&path, name.c_str());
+        // Another program's file in use, or one that holds no catalog, stays.
+        PlatFile file = PLAT_NO_FILE;
+        if (PlatOpenFile(path, PLAT_ACCESS_READ, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, &file) != 0) continue;
+        uint8_t head[4] = {};
+        uint32_t got = 0;
+        ErrCode err = PlatReadFile(file, head, sizeof head, &got);
+        PlatCloseFile(file);
+        uint32_t magic = head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24;
+        if (!err && (got == 0 || (got == 4 && magic == CATALOG_MAGIC))) PlatDeleteFile(path);
+    }
 }
 
 ErrCode SaveCatalogFile(CKWCatalog* catalog, CatalogSaveFault* fault) {

@@ -26,3 +26,8 @@ struct CatalogSaveFault {
 ErrCode SaveCatalogFile(CKWCatalog* catalog, CatalogSaveFault* fault = nullptr);
 // A missing file is an empty catalog. Sets the catalog's loaded mark to (result = 0).
 ErrCode LoadCatalogFile(CKWCatalog* catalog);
+
+// Removes what the catalog saves of an owner that died left in the archive
+// folder: temporary files named after the catalog file that hold a catalog or
+// nothing yet. Only for the folder's owner (CKWArchiveLock): nobody else saves.
+void RemoveStaleCatalogFiles(const char* archiveDirectory, const char* catalogFileName);

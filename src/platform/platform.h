@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef int32_t ErrCode;
 
@@ -158,3 +159,5 @@ ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* o
 void PlatReleaseOwnerLock(const char* path, PlatFile lock);
 // What the present owner wrote into the lock file.
 ErrCode PlatReadOwnerNote(const char* path, std::string* note);
+// The names of the plain files directly in `dir` (no folders), in no order.
+ErrCode PlatListFiles(const char* dir, std::vector<std::string>* names);

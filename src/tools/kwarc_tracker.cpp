@@ -46,6 +46,7 @@ public:
                 return FailText(dir.GetPath(), FillInserts(KWLoadString(IDS_ARCHIVE_IN_USE_REFUSAL),
                                                            OwnerKindName(holder)).Get());
             if (err) return Fail(dir.GetPath(), err);
+            RemoveStaleCatalogFiles(dir.GetPath(), KWLoadString(9));
         }
         if (LoadCatalogFile(&tracker->Catalog()) != 0) {
             fprintf(stderr, "%s\n", KWLoadString(46));

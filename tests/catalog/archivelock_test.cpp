@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/archivelock.h"
+#include "catalog/catalogfile.h"
 #include "support/fsfixture.h"
 
 namespace {
@@ -59,5 +60,33 @@ TEST(FillInserts, ReplacesNumberedInsertsOnly) {
     EXPECT_EQ(CKWString("The folder C:\\a is in use by kwarc (100%)."),
               FillInserts("The folder %1 is in use by %2 (100%).", "C:\\a", "kwarc"));
     EXPECT_EQ(CKWString("%1 stays %1"), FillInserts("%1 stays %2", "%1", "%1"));
+}
+}  // namespace
+
+namespace {
+TEST_F(ArchiveLockTest, CatalogSavesOfAnOwnerThatDiedAreRemovedAndNothingElse) {
+    const std::string catalogBytes("\xC8\xD3\xCC\xC6\x01\x00\x00\x00", 8);
+    struct Case {
+        const char* name;
+        std::string content;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"Kee1A2B.tmp", catalogBytes, true},  // written, not yet put in place
+        {"KEEF.TMP", "", true},              // made, not yet written
+        {"Kee0001.tmp", "a document's copy", false},
+        {"Keepwrt.kwl", catalogBytes, false},
+        {"Report.kwd", "", false},
+        {"Kee12345.tmp", catalogBytes, false},
+        {"KeeXY.tmp", catalogBytes, false},
+    };
+    for (const Case& c : cases) WriteWholeFile(dir / c.name, c.content);
+    WriteWholeFile(dir / "Kee99.tmp", catalogBytes);
+    HeldFile held(dir / "Kee99.tmp", PLAT_SHARE_EXCLUSIVE);  // someone's, in use
+    ASSERT_EQ(0, held.Result());
+
+    RemoveStaleCatalogFiles(dir.Path().c_str(), "Keepwrt.kwl");
+    for (const Case& c : cases) EXPECT_EQ(!c.goes, FileExists(dir / c.name)) << c.name;
+    EXPECT_TRUE(FileExists(dir / "Kee99.tmp"));
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "posix_internal.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,5 +57,19 @@ ErrCode PlatReadOwnerNote(const char* path, std::string* note) {
     close(fd);
     if (n < 0) return ErrnoToWin32(e);
     note->assign(buffer, static_cast<size_t>(n));
+    return 0;
+}
+
+// Lists what an owner that died may have left behind in its folder.
+ErrCode PlatListFiles(const char* dir, std::vector<std::string>* names) {
+    DIR* d = opendir(dir && *dir ? dir : ".");
+    if (!d) return ErrnoToWin32ForPath(errno, dir);
+    names->clear();
+    std::string base = std::string(dir) + "/";
+    while (struct dirent* e = readdir(d)) {
+        struct stat st;
+        if (stat((base + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names->push_back(e->d_name);
+    }
+    closedir(d);
     return 0;
 }

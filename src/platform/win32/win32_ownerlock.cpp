@@ -44,3 +44,24 @@ ErrCode PlatReadOwnerNote(const char* path, std::string* note) {
     note->assign(buffer, n);
     return 0;
 }
+
+// Lists what an owner that died may have left behind in its folder.
+ErrCode PlatListFiles(const char* dir, std::vector<std::string>* names) {
+    std::string pattern = std::string(dir ? dir : ".");
+    if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) pattern += '\\';
+    pattern += "*";
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD err = GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND && err != ERROR_NO_MORE_FILES) return static_cast<ErrCode>(err);
+        names->clear();
+        return 0;
+    }
+    names->clear();
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names->push_back(found.cFileName);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return 0;
+}
