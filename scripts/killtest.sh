@@ -121,6 +121,7 @@ check_archives all
 check_catalog
 
 kills=0
+declare -A spans
 for round in $(seq 1 "$rounds"); do
   if [ "$seconds" -gt 0 ] && [ $(( $(date +%s) - started )) -ge "$seconds" ]; then round=$((round - 1)); break; fi
   for i in 0 1 2 3 4; do [ $((RANDOM % 2)) -eq 0 ] || [ "$i" -eq 0 ] && write_doc "$i"; done
@@ -130,18 +131,24 @@ for round in $(seq 1 "$rounds"); do
   else
     command=(scan arch)
   fi
+  kind=${command[0]}
+  span=${spans[$kind]:-$span_ms}
+  begun=$(date +%s%N)
   "${KWARC[@]}" "${command[@]}" >run.out 2>&1 &
   pid=$!
-  delay=$((RANDOM % span_ms))
+  delay=$(( (RANDOM * 32768 + RANDOM) % span ))
   sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
   if kill -KILL "$pid" 2>/dev/null; then
     kills=$((kills + 1))
     wait "$pid" 2>/dev/null
   else
     wait "$pid"; code=$?
+    # The next kill of this kind falls anywhere in a run as long as this one.
+    spans[$kind]=$(( ($(date +%s%N) - begun) / 1000000 + 5 ))
     [ $code -eq 0 ] || fail "${command[*]} ended with $code: $(cat run.out)"
     # A store that finished has stored only its own document.
-    [ "${command[0]}" = scan ] && commit_current
+    if [ "$kind" = scan ]; then commit_current
+    elif grep -q -x stored run.out; then committed[$doc]="${committed[$doc]:-} $(iso "$(stat -c %Y "docs/$doc")")"; fi
   fi
   check_archives some
   kw scan arch >scan.out || fail "the scan after the kill failed: $(cat scan.out)"
