@@ -117,3 +117,40 @@ ErrCode SyncVersionsWithArchive(CKWCatalog& catalog, KWItem document, bool* rebu
     catalog.SetChanged(true);
     return 0;
 }
+
+namespace {
+bool NamedByAnyDocument(CKWCatalog& catalog, const char* archiveName) {
+    for (KWItem c = catalog.FirstCategory(); c; c = catalog.NextCategory(c))
+        for (KWItem d = catalog.FirstDocument(c); d; d = catalog.NextDocument(d))
+            if (const DocumentItem* record = catalog.GetDocumentRecord(d))
+                if (EqualNoCase(record->archiveName, archiveName)) return true;
+    return false;
+}
+}
+
+ErrCode AdoptOrphanArchive(CKWCatalog& catalog, KWItem document, bool* adopted) {
+    if (adopted) *adopted = false;
+    const DocumentItem* record = catalog.GetDocumentRecord(document);
+    CKWArchiveDirectory* directory = catalog.ArchiveDirectory();
+    if (!record || !directory || !record->archiveName.IsEmpty()) return KW_FAILED;
+    // The names a new archive of this document was made under, in the order tried.
+    for (long counter = 0;; ++counter) {
+        CKWString name = ArchiveFileNameFor(record->path, counter);
+        if (name.IsEmpty() || directory->ArchiveExists(name) != 0) return 0;
+        CKWString documentPath;
+        if (directory->ReadDocumentPath(name, &documentPath) != 0 || !EqualNoCase(documentPath, record->path) ||
+            NamedByAnyDocument(catalog, name))
+            continue;
+        DocumentItem copy(*record);
+        copy.archiveName = name;
+        if (ErrCode err = catalog.ReplaceDocumentRecord(document, copy)) return err;
+        if (ErrCode err = SyncVersionsWithArchive(catalog, document)) {
+            // Not a whole archive: the document stays without one.
+            copy.archiveName.Clear();
+            catalog.ReplaceDocumentRecord(document, copy);
+            return err;
+        }
+        if (adopted) *adopted = true;
+        return 0;
+    }
+}

@@ -16,3 +16,10 @@ class CKWCatalog;
 // document without archive, or an archive that cannot be read whole, changes
 // nothing and answers the error. `rebuilt` tells whether the items changed.
 ErrCode SyncVersionsWithArchive(CKWCatalog& catalog, KWItem document, bool* rebuilt = nullptr);
+
+// A document without archive whose archive was made all the same, by a
+// process that ended before its catalog was saved: an archive under one of
+// the names the naming rule gives the document, made for the document's
+// path and named by no other document, becomes the document's archive with
+// all its versions. `adopted` tells whether one was found.
+ErrCode AdoptOrphanArchive(CKWCatalog& catalog, KWItem document, bool* adopted = nullptr);

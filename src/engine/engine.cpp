@@ -70,6 +70,19 @@ void CKWEngine::ScanStep() {
         }
         record->archiveName.Clear();
     }
+    bool adopted = false;
+    if (archive == ARCHIVE_NONE || archive == ARCHIVE_MISSING) {
+        // An archive made by a process that ended before its catalog was saved.
+        if (AdoptOrphanArchive(tree, currentItem, &adopted) == 0 && adopted) {
+            archive = ARCHIVE_OK;
+            checked.insert(currentItem);
+        }
+        record = tree.GetDocumentRecord(currentItem);
+        if (!record) {
+            Advance();
+            return;
+        }
+    }
     if (archive == ARCHIVE_NONE || archive == ARCHIVE_MISSING) {
         createJob.reset(archiveDirectory.NewCreateArchiveJob(record->path, record->settings));
         if (createJob) {

@@ -1,3 +1,4 @@
+#include "archive/createjob.h"
 #include "archive/savejob.h"
 #include "base/paths.h"
 #include "catalog/catalogfile.h"
@@ -314,4 +315,26 @@ TEST_F(EngineTest, AFailedStoreNamesTheFolderOrFileAtFault) {
     RunPass();
     ASSERT_EQ(2u, Engine().FailureCount());
     EXPECT_EQ(archivePath, Engine().LastFailure().path);
+}
+
+TEST_F(EngineTest, AnArchiveMadeBeforeTheCatalogHeardOfItIsTakenUpNotMadeAgain) {
+    Track("other.txt", "another document", T0);
+    RunPass();
+    KWItem doc = Track("a.txt", "v1", T0);
+    // As a process that ended after making the archive, before saving the catalog.
+    std::unique_ptr<CKWCreateArchiveJob> job(
+        Catalog().ArchiveDirectory()->NewCreateArchiveJob(DocPath("a.txt").c_str(), Record(doc).settings));
+    ASSERT_TRUE(job);
+    ErrCode s;
+    while ((s = job->Step()) == JOB_CONTINUE) {
+    }
+    ASSERT_EQ(0, s);
+
+    RunPass();
+    EXPECT_EQ(job->ArchiveName(), Record(doc).archiveName);
+    EXPECT_EQ((std::vector<FileTime>{T0}), VersionTimes(Catalog(), doc));
+    EXPECT_EQ(T0, Record(doc).lastSaved);
+    int archives = 0;
+    for (const std::string& name : ListFolder(archive)) archives += EqualNoCase(PathExtension(name.c_str()), ".kwd");
+    EXPECT_EQ(2, archives) << "no second archive for the same document";
 }
