@@ -240,7 +240,8 @@ void CKWEngine::CheckVersionsOnce(KWItem document) {
     // Once per document and run: a catalog saved before the process ended
     // may list fewer or other versions than the archive holds.
     if (!checked.insert(document).second) return;
-    SyncVersionsWithArchive(tree, document);
+    // An archive another process holds just now is checked at the next look.
+    if (SyncVersionsWithArchive(tree, document) == ERR_SHARING_VIOLATION) checked.erase(document);
 }
 
 void CKWEngine::NoteFailure(ErrCode status) {

@@ -207,8 +207,8 @@ int CmdScan(int argc, char** argv) {
     // Stopping abandons a running job: its destructor removes its files.
     session.Engine().SetEnabled(false);
     session.Engine().ForgetItem(session.Engine().CurrentItem());
+    if (code) return code;  // the save that failed has said why
     int saved = session.Save();
-    if (code) return code;
     if (saved) return saved;
     return report.failed || report.volumeFull ? 1 : 0;
 }
