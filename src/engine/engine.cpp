@@ -106,6 +106,11 @@ void CKWEngine::ScanStep() {
     case DOC_CHANGED:
         if (record->trackingState != TRACKING_NORMAL) tree.SetTrackingState(currentItem, TRACKING_NORMAL);
         if (document == DOC_CHANGED && archive == ARCHIVE_OK) {
+            // A store by another program (kwarc store) since the last look
+            // would put the new item at the wrong index.
+            SyncVersionsWithArchive(tree, currentItem);
+            record = tree.GetDocumentRecord(currentItem);
+            if (!record) break;
             saveJob.reset(archiveDirectory.NewSaveJob(record->path, record->archiveName));
             if (saveJob) {
                 mode = ENGINE_SAVE_JOB;

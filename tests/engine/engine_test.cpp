@@ -338,3 +338,13 @@ TEST_F(EngineTest, AnArchiveMadeBeforeTheCatalogHeardOfItIsTakenUpNotMadeAgain) 
     for (const std::string& name : ListFolder(archive)) archives += EqualNoCase(PathExtension(name.c_str()), ".kwd");
     EXPECT_EQ(2, archives) << "no second archive for the same document";
 }
+
+TEST_F(EngineTest, AStoreByAnotherProgramMeanwhileIsListedBeforeTheNextStore) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    Save("a.txt", "v2", T0 + kMinute);
+    StoreBehindTheCatalog(*Catalog().ArchiveDirectory(), Record(doc));
+    Save("a.txt", "v3", T0 + 2 * kMinute);
+    RunPass();
+    EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute, T0 + 2 * kMinute}), VersionTimes(Catalog(), doc));
+}
