@@ -342,6 +342,7 @@ TEST_F(EngineTest, AnArchiveMadeBeforeTheCatalogHeardOfItIsTakenUpNotMadeAgain) 
 TEST_F(EngineTest, AStoreByAnotherProgramMeanwhileIsListedBeforeTheNextStore) {
     KWItem doc = Track("a.txt", "v1", T0);
     RunPass();
+    RunPass();  // looked at once with its archive: checked
     Save("a.txt", "v2", T0 + kMinute);
     StoreBehindTheCatalog(*Catalog().ArchiveDirectory(), Record(doc));
     Save("a.txt", "v3", T0 + 2 * kMinute);
