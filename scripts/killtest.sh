@@ -7,10 +7,13 @@
 # - no version that a finished command stored goes missing;
 # - after a scan that is let finish, the catalog loads and lists for every
 #   document the versions its archive holds;
-# - with KW_KILLTEST_STALE=1, nothing but archives, the catalog and the lock
-#   of a running owner stays in the archive folder after that scan.
-# KW_KILLTEST_SECONDS ends the run early after that many seconds;
-# KW_KILLTEST_SEED repeats a run. KWARC defaults to the native build's kwarc.
+# - with KW_KILLTEST_STALE=1, nothing but the archives and the catalog stays
+#   in the archive folder after that scan (off by default: stale files are
+#   only counted).
+# A document now and then starts again (untracked, tracked anew), so that
+# kills also meet archives being made. KW_KILLTEST_SECONDS ends the run early
+# after that many seconds; KW_KILLTEST_SEED repeats a run; KW_KILLTEST_VERBOSE
+# lists the stale files. KWARC defaults to the native build's kwarc.
 set -u
 rounds=${1:-50}
 shift || true
@@ -68,6 +71,7 @@ check_archives() {  # $1: "all" rebuilds every version
   for i in 0 1 2 3 4; do
     name=d$i.txt
     a=${archives[$name]:-}
+    [ "$a" = none ] && continue  # tracked anew, its archive not made yet
     [ -n "$a" ] && [ -e "arch/$a" ] || { fail "$name has no archive"; continue; }
     kw verify "arch/$a" >verify.out || { fail "verify $a: $(cat verify.out)"; continue; }
     list=$(kw list "arch/$a") || { fail "list $a: $list"; continue; }
@@ -125,7 +129,15 @@ declare -A spans
 for round in $(seq 1 "$rounds"); do
   if [ "$seconds" -gt 0 ] && [ $(( $(date +%s) - started )) -ge "$seconds" ]; then round=$((round - 1)); break; fi
   for i in 0 1 2 3 4; do [ $((RANDOM % 2)) -eq 0 ] || [ "$i" -eq 0 ] && write_doc "$i"; done
-  if [ $((RANDOM % 3)) -eq 0 ]; then
+  # Now and then a document starts again, so that kills meet archives being made.
+  renewed=0
+  if [ $((RANDOM % 6)) -eq 0 ]; then
+    kw untrack arch docs/d4.txt --yes >/dev/null && kw track arch docs/d4.txt >/dev/null || fail "d4 could not start again"
+    archives[d4.txt]=none
+    committed[d4.txt]=""
+    renewed=1
+  fi
+  if [ $renewed -eq 0 ] && [ $((RANDOM % 3)) -eq 0 ]; then
     doc=d$((RANDOM % 5)).txt
     command=(store arch "docs/$doc" "${archives[$doc]}")
   else
@@ -152,6 +164,7 @@ for round in $(seq 1 "$rounds"); do
   fi
   check_archives some
   kw scan arch >scan.out || fail "the scan after the kill failed: $(cat scan.out)"
+  archives[d4.txt]=$(archive_of d4.txt)
   commit_current
   check_catalog
 done
