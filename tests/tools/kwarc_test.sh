@@ -130,6 +130,14 @@ if [ $# -eq 1 ]; then
   (trap '' XFSZ; ulimit -f 16; exec timeout 120 "${KWARC[@]}" scan full) >out.txt 2>err.txt; code=$?
   [ $code -ne 0 ] && [ $code -ne 124 ] || { failures=$((failures + 1)); echo "FAILED: scan on a full volume ended with $code"; }
   [ "$(grep -c "is full" err.txt)" -eq 1 ] || { failures=$((failures + 1)); echo "FAILED: not one volume-full message"; cat err.txt; }
+  # A catalog that does not fit: the folder and the cause are named, and
+  # nothing is said to be tracked.
+  for i in 1 2 3 4 5 6; do printf 'x' > "a document with a rather long name $i.txt"; done
+  (trap '' XFSZ; ulimit -f 1; exec "${KWARC[@]}" track tight "a document with a rather long name "*.txt) >out.txt 2>err.txt
+  code=$?
+  [ $code -ne 0 ] || { failures=$((failures + 1)); echo "FAILED: track with no room ended with 0"; }
+  grep -q "tight: There is not enough space" err.txt || { failures=$((failures + 1)); echo "FAILED: the folder is not named"; cat err.txt; }
+  ! grep -q "tracked" out.txt || { failures=$((failures + 1)); echo "FAILED: told tracked"; cat out.txt; }
   if [ "$(id -u)" != 0 ]; then
     mkdir locked; chmod 555 locked
     refuse "track into a read-only folder" kw track locked a.txt
