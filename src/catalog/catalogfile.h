@@ -3,6 +3,7 @@
 // in the old one's place.
 #pragma once
 #include "../base/errcode.h"
+#include "../base/kwstring.h"
 
 class CKWCatalog;
 class CKWStream;
@@ -13,8 +14,20 @@ ErrCode WriteCatalog(CKWCatalog* catalog, CKWStream* stream);
 // whole file was read. 0, the stream's error, -1, or 13 for any content error.
 ErrCode ReadCatalog(CKWCatalog* catalog, CKWStream* stream);
 
+// Which file a failed save could not write, and the platform's cause.
+struct CatalogSaveFault {
+    CKWString path;
+    ErrCode cause = 0;
+};
+
 // -1 without writing when the catalog was not loaded this run: a file that
-// could not be read is never written over.
-ErrCode SaveCatalogFile(CKWCatalog* catalog);
+// could not be read is never written over. On failure `fault`, when given,
+// names the folder or file that failed and why.
+ErrCode SaveCatalogFile(CKWCatalog* catalog, CatalogSaveFault* fault = nullptr);
 // A missing file is an empty catalog. Sets the catalog's loaded mark to (result = 0).
 ErrCode LoadCatalogFile(CKWCatalog* catalog);
+
+// Removes what the catalog saves of an owner that died left in the archive
+// folder: temporary files named after the catalog file that hold a catalog or
+// nothing yet. Only for the folder's owner (CKWOwnerLock): nobody else saves.
+void RemoveStaleCatalogFiles(const char* archiveDirectory, const char* catalogFileName);

@@ -4,6 +4,7 @@
 #include "../archive/createjob.h"
 #include "../archive/savejob.h"
 #include "../base/paths.h"
+#include "../catalog/versionsync.h"
 #include "../delta/filelayer.h"
 
 CKWEngine::CKWEngine(CKWArchiveDirectory& archiveDirectory, CKWCatalog& tree, bool enabled,
@@ -34,6 +35,7 @@ int CKWEngine::Step() {
 
 void CKWEngine::ScanStep() {
     jobSteps = 0;
+    held = false;
     uint32_t now = host.TickCount();
     bool goOn = now >= nextDueTick || lastTick > now;  // the count wrapped
     lastTick = now;
@@ -43,7 +45,10 @@ void CKWEngine::ScanStep() {
 
     if (spaceThreshold > 0) {
         int64_t free = FreeSpace();
-        if (free < 0 || free <= spaceThreshold) return;  // the same document waits for space
+        if (free < 0 || free <= spaceThreshold) {
+            held = true;  // the same document waits for space
+            return;
+        }
     }
 
     DocumentItem* record = currentItem ? tree.GetDocumentRecord(currentItem) : nullptr;
@@ -65,11 +70,33 @@ void CKWEngine::ScanStep() {
         }
         record->archiveName.Clear();
     }
+    bool adopted = false;
+    if (archive == ARCHIVE_NONE || archive == ARCHIVE_MISSING) {
+        // An archive made by a process that ended before its catalog was saved.
+        if (AdoptOrphanArchive(tree, currentItem, &adopted) == 0 && adopted) {
+            archive = ARCHIVE_OK;
+            checked.insert(currentItem);
+        }
+        record = tree.GetDocumentRecord(currentItem);
+        if (!record) {
+            Advance();
+            return;
+        }
+    }
     if (archive == ARCHIVE_NONE || archive == ARCHIVE_MISSING) {
         createJob.reset(archiveDirectory.NewCreateArchiveJob(record->path, record->settings));
         if (createJob) {
             mode = ENGINE_CREATE_JOB;
             started = true;
+        }
+    }
+
+    if (archive == ARCHIVE_OK) {
+        CheckVersionsOnce(currentItem);
+        record = tree.GetDocumentRecord(currentItem);
+        if (!record) {
+            Advance();
+            return;
         }
     }
 
@@ -79,6 +106,11 @@ void CKWEngine::ScanStep() {
     case DOC_CHANGED:
         if (record->trackingState != TRACKING_NORMAL) tree.SetTrackingState(currentItem, TRACKING_NORMAL);
         if (document == DOC_CHANGED && archive == ARCHIVE_OK) {
+            // A store by another program (kwarc store) since the last look
+            // would put the new item at the wrong index.
+            SyncVersionsWithArchive(tree, currentItem);
+            record = tree.GetDocumentRecord(currentItem);
+            if (!record) break;
             saveJob.reset(archiveDirectory.NewSaveJob(record->path, record->archiveName));
             if (saveJob) {
                 mode = ENGINE_SAVE_JOB;
@@ -135,7 +167,12 @@ void CKWEngine::SaveJobStep() {
             tree.ReplaceDocumentRecord(currentItem, copy);
         }
     } else {
+        KWItem failedItem = currentItem;
         JobFailed(s);
+        // A store that failed after its archive was replaced left a version the
+        // items do not list.
+        if (DocumentItem* record = tree.GetDocumentRecord(failedItem))
+            if (!record->archiveName.IsEmpty()) SyncVersionsWithArchive(tree, failedItem);
         return;
     }
     EndJob(true);
@@ -150,6 +187,7 @@ void CKWEngine::EndJob(bool finished) {
 }
 
 void CKWEngine::JobFailed(ErrCode status) {
+    NoteFailure(status);
     EndJob(false);
     if (status == ERR_DISK_FULL || status == STATUS_DISK_FULL) {
         // Hold all work, and try this same document first once space is back.
@@ -184,6 +222,7 @@ void CKWEngine::Advance() {
 }
 
 void CKWEngine::ForgetItem(KWItem item) {
+    checked.erase(item);
     if (!item || item != currentItem) return;
     createJob.reset();
     saveJob.reset();
@@ -200,4 +239,36 @@ int64_t CKWEngine::FreeSpace() {
     uint64_t free = 0;
     if (host.FreeSpace(ArchiveVolumeRoot(), &free) != 0) return -1;
     return free > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(free);
+}
+
+void CKWEngine::CheckVersionsOnce(KWItem document) {
+    // Once per document and run: a catalog saved before the process ended
+    // may list fewer or other versions than the archive holds.
+    if (!checked.insert(document).second) return;
+    // An archive another process holds just now is checked at the next look.
+    if (SyncVersionsWithArchive(tree, document) == ERR_SHARING_VIOLATION) checked.erase(document);
+}
+
+void CKWEngine::NoteFailure(ErrCode status) {
+    ++failureCount;
+    lastFailure = KWJobFailure();
+    lastFailure.document = currentItem;
+    lastFailure.cause = StatusToSystemError(status);
+    const DocumentItem* record = tree.GetDocumentRecord(currentItem);
+    CKWString folder = archiveDirectory.GetPath();
+    if (lastFailure.cause == ERR_DISK_FULL || !archiveDirectory.IsWritable() || !record) {
+        lastFailure.path = folder;
+        return;
+    }
+    PlatFile file = PLAT_NO_FILE;
+    ErrCode unreadable = PlatOpenFile(record->path, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &file);
+    if (!unreadable) PlatCloseFile(file);
+    if (unreadable) {
+        lastFailure.path = record->path;
+        lastFailure.cause = unreadable;
+    } else if (mode == ENGINE_SAVE_JOB && archiveDirectory.ArchivePath(record->archiveName, &lastFailure.path) == 0) {
+        // The document reads and the folder takes files: the archive is at fault.
+    } else {
+        lastFailure.path = folder;
+    }
 }

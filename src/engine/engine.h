@@ -3,6 +3,7 @@
 // while the archive volume is full. No thread, no timer: the idle loop drives it.
 #pragma once
 #include <memory>
+#include <unordered_set>
 
 #include "../catalog/catalog.h"
 #include "changedetector.h"
@@ -15,6 +16,15 @@ enum : int32_t { ENGINE_SCANNING = 0, ENGINE_CREATE_JOB = 1, ENGINE_SAVE_JOB = 2
 
 const uint32_t ENGINE_SCAN_INTERVAL_MS = 1;
 const int64_t ENGINE_SPACE_STEP = 2097152;
+
+// What the last failed job left behind: its document, the folder or file that
+// failed (the archive folder for a full volume or one that cannot be written)
+// and the platform's cause.
+struct KWJobFailure {
+    KWItem document = KW_NO_ITEM;
+    CKWString path;
+    ErrCode cause = 0;
+};
 
 class CKWEngine {
 public:
@@ -32,6 +42,11 @@ public:
     bool IsVolumeFull() const { return volumeFull; }
     void ClearVolumeFull() { volumeFull = false; }
     void ResetSpaceThreshold() { spaceThreshold = 0; }
+    // The last scanning step found the volume still too full and did nothing.
+    bool IsHeld() const { return held; }
+    // Failed jobs so far, and the last one.
+    uint32_t FailureCount() const { return failureCount; }
+    const KWJobFailure& LastFailure() const { return lastFailure; }
     // Before `item` goes away or its archive changes: abandon the job on it.
     void ForgetItem(KWItem item);
 
@@ -48,6 +63,8 @@ private:
     void SaveJobStep();
     void EndJob(bool finished);
     void JobFailed(ErrCode status);
+    void NoteFailure(ErrCode status);
+    void CheckVersionsOnce(KWItem document);
     void Advance();
     KWItem FirstDocumentFrom(KWItem category);
     int64_t FreeSpace();
@@ -67,4 +84,9 @@ private:
     int64_t spaceThreshold = 0;
     bool volumeFull = false;
     CKWString archiveVolumeRoot;
+    bool held = false;
+    uint32_t failureCount = 0;
+    KWJobFailure lastFailure;
+    // Documents whose version items were checked against their archive.
+    std::unordered_set<KWItem> checked;
 };

@@ -192,3 +192,15 @@ ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names);
 // released; one left behind by a killed holder is taken over.
 ErrCode PlatTakeLock(const char* path, PlatFile* lock);
 void PlatReleaseLock(const char* path, PlatFile lock);
+
+// A lock that makes this process the one owner of something for as long as it
+// lives: `path` is opened (made when missing) and held by this process alone
+// until PlatReleaseOwnerLock. The system lets go of it when the process ends,
+// however it ends, so a file left behind by a crash never blocks. `note`
+// becomes the file's content, for others to read with PlatReadOwnerNote.
+// ERR_SHARING_VIOLATION while another holds it.
+ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* out);
+// Lets go of the lock and removes its file unless someone else has it open.
+void PlatReleaseOwnerLock(const char* path, PlatFile lock);
+// What the present owner wrote into the lock file.
+ErrCode PlatReadOwnerNote(const char* path, std::string* note);

@@ -69,6 +69,12 @@
     X(73, "Default settings for new documents of type \042%1\042") \
     X(93, "The item cannot be copied into the archive directory,\nwhere it could take the place of the versions kept there.\n\nPlease choose another folder.") \
     X(94, "Keepwrite") \
+    X(74, "The archive location\n%1\nis in use by %2.\n\nOnly one program at a time can keep versions in an archive location.\nWould you like to change the archive location now?") \
+    X(75, "Keepwrite") \
+    X(76, "The archive folder is in use by %1; nothing was changed.") \
+    X(77, "a Keepwrite program") \
+    X(78, "kwarc") \
+    X(79, "another program") \
     X(40002, "Changes the page layout for Print Window") \
     X(40004, "Prints the Keepwrite window") \
     X(40005, "Closes the window and quits Keepwrite") \

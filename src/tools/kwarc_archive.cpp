@@ -22,12 +22,25 @@ ErrCode RunJob(Job& job) {
     return s;
 }
 
+// Which file a failed store is about: the archive folder when its volume is
+// full or it takes no new files, the document when it cannot be read, else
+// the archive (or, with none yet, the folder).
+std::string FailedStorePath(const CKWArchiveDirectory& directory, const char* document, const char* archivePath,
+                            ErrCode err) {
+    if (err == ERR_DISK_FULL || !directory.IsWritable()) return directory.GetPath().Get();
+    PlatFile file = PLAT_NO_FILE;
+    if (PlatOpenFile(document, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &file) != 0)
+        return document;
+    PlatCloseFile(file);
+    return archivePath ? archivePath : directory.GetPath().Get();
+}
+
 int CreateArchive(CKWArchiveDirectory& directory, const char* document) {
     ErrCode err = directory.Create();
     if (err) return err == -1 ? FailText(directory.GetPath(), "is not a folder") : Fail(directory.GetPath(), err);
     CKWCreateArchiveJob job(directory.GetPath(), document, kDefaultSettings);
     err = RunJob(job);
-    if (err) return Fail(document, err);
+    if (err) return Fail(FailedStorePath(directory, document, nullptr, err).c_str(), err);
     printf("%s\n", job.ArchiveName().Get());
     return 0;
 }
@@ -43,8 +56,7 @@ int StoreVersion(CKWArchiveDirectory& directory, const char* document, const cha
         printf("unchanged\n");
         return 0;
     }
-    // The failing file is the document unless the archive itself is broken.
-    if (err) return Fail(err == ERR_HANDLE_EOF ? archivePath.Get() : document, err);
+    if (err) return Fail(FailedStorePath(directory, document, archivePath, err).c_str(), err);
     printf("stored\n");
     return 0;
 }

@@ -5,14 +5,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../base/paths.h"
 #include "../base/strings.h"
+#include "../catalog/ownerlock.h"
 #include "../catalog/catalogfile.h"
 #include "../engine/headless.h"
 #include "../resources/kwstrings.h"
+#include "../resources/resource.h"
 #include "kwarc.h"
 
 namespace {
@@ -21,7 +25,8 @@ void OnStopSignal(int) { g_stop = true; }
 
 const uint32_t PASS_INTERVAL_MS = 3000;
 
-// The archive folder (one missing level is made), its catalog loaded.
+// The archive folder (one missing level is made), its catalog loaded and,
+// for the commands that change it, owned by this process until it ends.
 class TrackerSession {
 public:
     explicit TrackerSession(const char* archiveDir) {
@@ -29,11 +34,20 @@ public:
         tracker.reset(new CKWHeadlessTracker(FullPath(archiveDir).c_str(), policy));
     }
     // 0, or the exit code after saying what went wrong.
-    int Open() {
+    int Open(bool owning = true) {
         CKWArchiveDirectory& dir = tracker->ArchiveDirectory();
         ErrCode err = dir.Create();
         if (err == KW_FAILED) return FailText(dir.GetPath(), "is not a folder");
         if (err) return Fail(dir.GetPath(), err);
+        if (owning) {
+            KWOwnerKind holder = OWNER_UNKNOWN;
+            err = lock.Take(dir.GetPath(), OWNER_KWARC, &holder);
+            if (err == ERR_SHARING_VIOLATION)
+                return FailText(dir.GetPath(), FillInserts(KWLoadString(IDS_ARCHIVE_IN_USE_REFUSAL),
+                                                           OwnerKindName(holder)).Get());
+            if (err) return Fail(dir.GetPath(), err);
+            RemoveStaleCatalogFiles(dir.GetPath(), KWLoadString(9));
+        }
         if (LoadCatalogFile(&tracker->Catalog()) != 0) {
             fprintf(stderr, "%s\n", KWLoadString(46));
             return 1;
@@ -41,8 +55,9 @@ public:
         return 0;
     }
     int Save() {
-        ErrCode err = SaveCatalogFile(&Catalog());
-        if (err) return Fail(CatalogPath(), err);
+        CatalogSaveFault fault;
+        ErrCode err = SaveCatalogFile(&Catalog(), &fault);
+        if (err) return fault.cause ? Fail(fault.path, fault.cause) : Fail(CatalogPath(), err);
         Catalog().SetChanged(false);
         return 0;
     }
@@ -56,6 +71,7 @@ public:
 
 private:
     DrivePolicyTable policy;
+    CKWOwnerLock lock;  // let go after the tracker, whose end may still save
     std::unique_ptr<CKWHeadlessTracker> tracker;
 };
 
@@ -76,24 +92,56 @@ std::string KindWord(PathKind kind) {
     }
 }
 
-void ReportVolumeFull(CKWEngine& engine) {
+// What a scan has met: failed stores, reported once each, and a full volume.
+struct ScanReport {
+    uint32_t failuresSeen = 0;
+    bool failed = false;  // in the latest pass
+    bool volumeFull = false;
+    std::map<std::string, std::string> lastLine;  // per document, so watching does not repeat itself
+};
+
+void ReportVolumeFull(CKWEngine& engine, ScanReport& report) {
     if (!engine.IsVolumeFull()) return;
     std::string text = KW_VOLUME_FULL_TEXT;
     size_t at = text.find("%1");
     if (at != std::string::npos) text.replace(at, 2, engine.ArchiveVolumeRoot().Get());
     fprintf(stderr, "%s\n", text.c_str());
     engine.ClearVolumeFull();
+    report.volumeFull = true;
+}
+
+void ReportFailures(CKWCatalog& catalog, CKWEngine& engine, ScanReport& report) {
+    if (engine.FailureCount() == report.failuresSeen) return;
+    report.failuresSeen = engine.FailureCount();
+    report.failed = true;
+    const KWJobFailure& failure = engine.LastFailure();
+    const DocumentItem* record = catalog.GetDocumentRecord(failure.document);
+    std::string document = record ? record->path.Get() : "";
+    std::string line = std::string(failure.path.Get()) + ": " + PlatErrorText(failure.cause);
+    if (!document.empty() && document != failure.path.Get()) line += " (storing " + document + ")";
+    std::string& last = report.lastLine[document];
+    if (last == line) return;
+    last = line;
+    fprintf(stderr, "kwarc: %s\n", line.c_str());
 }
 
 // Idle steps until a whole pass is over with no job running, saving the
-// catalog whenever it changed, as the application's idle loop does.
-int RunPass(TrackerSession& session) {
+// catalog whenever it changed, as the application's idle loop does. A full
+// volume ends the pass at once: nothing moves until space is back.
+int RunPass(TrackerSession& session, ScanReport& report) {
     CKWEngine& engine = session.Engine();
+    report.failed = false;
+    report.volumeFull = false;
     for (;;) {
         int more = engine.Step();
         if (session.Catalog().IsChanged())
             if (int code = session.Save()) return code;
-        ReportVolumeFull(engine);
+        ReportVolumeFull(engine, report);
+        ReportFailures(session.Catalog(), engine, report);
+        if (report.volumeFull || engine.IsHeld()) {
+            report.volumeFull = true;
+            return 0;
+        }
         if (!more || g_stop) return 0;
     }
 }
@@ -110,6 +158,8 @@ int CmdTrack(int argc, char** argv) {
     TrackerSession session(argv[0]);
     if (int code = session.Open()) return code;
     int failures = 0;
+    // Told only once the catalog holds them: a save that fails tracked nothing.
+    std::vector<std::string> outcomes;
     for (int i = 1; i < argc; ++i) {
         std::string full = FullPath(argv[i]);
         const char* path = full.c_str();
@@ -120,9 +170,9 @@ int CmdTrack(int argc, char** argv) {
                           ? session.Catalog().AddDroppedFile(path, &item, &copyRefused)
                           : KW_FAILED;
         if (kind != PATH_ARCHIVE && kind != PATH_PROGRAM && kind != PATH_OTHER) {
-            printf("skipped %s: %s\n", path, KindWord(kind).c_str());
+            outcomes.push_back("skipped " + full + ": " + KindWord(kind));
         } else if (err == ERR_ALREADY_EXISTS) {
-            printf("already tracked %s\n", path);
+            outcomes.push_back("already tracked " + full);
         } else if (err) {
             ++failures;
             if (copyRefused && (err == ERR_FILE_EXISTS || err == ERR_ALREADY_EXISTS))
@@ -130,10 +180,11 @@ int CmdTrack(int argc, char** argv) {
             else
                 Fail(path, err);
         } else {
-            printf("%s %s\n", kind == PATH_ARCHIVE ? "imported" : "tracked", path);
+            outcomes.push_back((kind == PATH_ARCHIVE ? "imported " : "tracked ") + full);
         }
     }
     if (int code = session.Save()) return code;
+    for (const std::string& line : outcomes) printf("%s\n", line.c_str());
     return failures ? 1 : 0;
 }
 
@@ -145,23 +196,28 @@ int CmdScan(int argc, char** argv) {
     g_stop = false;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    ScanReport report;
     int code = 0;
     do {
-        code = RunPass(session);
+        code = RunPass(session, report);
+        // Between passes, and while the volume is full, wait: never spin.
         for (uint32_t waited = 0; watch && !g_stop && !code && waited < PASS_INTERVAL_MS; waited += 100)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (watch && !g_stop && !code);
     // Stopping abandons a running job: its destructor removes its files.
     session.Engine().SetEnabled(false);
     session.Engine().ForgetItem(session.Engine().CurrentItem());
+    if (code) return code;  // the save that failed has said why
     int saved = session.Save();
-    return code ? code : saved;
+    if (saved) return saved;
+    return report.failed || report.volumeFull ? 1 : 0;
 }
 
 int CmdCatalog(int argc, char** argv) {
     if (argc != 1) return Usage();
     TrackerSession session(argv[0]);
-    if (int code = session.Open()) return code;
+    // Only reads: it owns nothing and may run beside the owner.
+    if (int code = session.Open(false)) return code;
     CKWCatalog& catalog = session.Catalog();
     printf("defaults: %s\n", SettingsText(GlobalDefaultSettings()).c_str());
     char text[512];

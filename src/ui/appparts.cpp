@@ -3,6 +3,8 @@
 #include "mainwindow.h"
 #include "printsetup.h"
 #include "printwindow.h"
+#include "base/strings.h"
+#include "catalog/catalogfile.h"
 #include "resources/resource.h"
 
 CKWAppCatalog::CKWAppCatalog(std::shared_ptr<CKWAppCore> core) : core(core) {}
@@ -10,9 +12,17 @@ CKWAppCatalog::CKWAppCatalog(std::shared_ptr<CKWAppCore> core) : core(core) {}
 CKWAppCatalog::~CKWAppCatalog() { DestroyTreeWindow(); }
 
 ErrCode CKWAppCatalog::PrepareArchiveDirectory(const char* path) {
+    core->archiveLock.Release();
     core->archiveDirectory.SetPath(path);
-    return core->archiveDirectory.Create();
+    if (ErrCode err = core->archiveDirectory.Create()) return err;
+    ErrCode locked = core->archiveLock.Take(path, OWNER_PROGRAM, &core->archiveHolder);
+    if (!locked) RemoveStaleCatalogFiles(path, core->treeView.Catalog().CatalogFileName());
+    // A folder that takes no lock file takes no catalog either: nobody can
+    // change it, and its tree can still be shown.
+    return locked == ERR_SHARING_VIOLATION ? locked : 0;
 }
+
+std::string CKWAppCatalog::ArchiveHolderName() const { return OwnerKindName(core->archiveHolder); }
 
 bool CKWAppCatalog::CreateTreeWindow(HWND parent, const RECT& area) {
     CKWMainWindow* main = core->mainWindow;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "archive/archivedirectory.h"
+#include "catalog/ownerlock.h"
 #include "engine/engine.h"
 #include "helprequests.h"
 #include "dialogssettings.h"
@@ -17,6 +18,10 @@ struct CKWAppCore {
     explicit CKWAppCore(HINSTANCE instance) : instance(instance), treeView(instance) {}
     HINSTANCE instance;
     CKWMainWindow* mainWindow = nullptr;
+    // Held while this program owns the archive folder; let go after the tree
+    // window, whose end saves the catalog.
+    CKWOwnerLock archiveLock;
+    KWOwnerKind archiveHolder = OWNER_UNKNOWN;
     CKWArchiveDirectory archiveDirectory;
     CKWTreeView treeView;
     bool treeCreated = false;
@@ -30,6 +35,7 @@ public:
     ~CKWAppCatalog() override;
 
     ErrCode PrepareArchiveDirectory(const char* path) override;
+    std::string ArchiveHolderName() const override;
     bool CreateTreeWindow(HWND parent, const RECT& area) override;
     HWND GetWindow() const override;
     void DestroyTreeWindow() override;

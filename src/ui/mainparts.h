@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "base/errcode.h"
 
@@ -25,8 +26,12 @@ public:
     virtual ~CKWCatalogView() {}
     // False for a stand-in that never has a catalog: then no archive warning is due.
     virtual bool HasCatalog() const { return true; }
-    // Makes sure the archive directory exists (one missing level is made).
+    // Makes sure the archive directory exists (one missing level is made) and
+    // makes this program its owner; ERR_SHARING_VIOLATION while another
+    // process owns it.
     virtual ErrCode PrepareArchiveDirectory(const char* path) = 0;
+    // After ERR_SHARING_VIOLATION: the owner's name for the message.
+    virtual std::string ArchiveHolderName() const { return std::string(); }
     // Creates the tree window as child IDC_TREE of `parent` in `area` and loads
     // the catalog; false when it could not, and then no tree window exists.
     virtual bool CreateTreeWindow(HWND parent, const RECT& area) = 0;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "base/paths.h"
+#include "catalog/ownerlock.h"
 #include "messages.h"
 #include "platform/platform.h"
 #include "resources/resource.h"
@@ -91,7 +92,11 @@ bool CKWMainWindow::Create(const char* title) {
     RECT area = {layout.tree.left, layout.tree.top, layout.tree.left + layout.tree.width,
                  layout.tree.top + layout.tree.height};
     int warning = 0;
-    if (tree->PrepareArchiveDirectory(archivePath) != 0) {
+    ErrCode prepared = tree->PrepareArchiveDirectory(archivePath);
+    if (prepared == ERR_SHARING_VIOLATION) {
+        // Another process keeps versions there: two owners would undo each other's catalog.
+        warning = IDS_ARCHIVE_IN_USE;
+    } else if (prepared != 0) {
         warning = IDS_ARCHIVE_NOT_FOUND;
     } else if (tree->CreateTreeWindow(hwnd, area)) {
         ShowWindow(tree->GetWindow(), SW_SHOW);
@@ -101,7 +106,10 @@ bool CKWMainWindow::Create(const char* title) {
         warning = IDS_ARCHIVE_UNREADABLE;
     }
     // The sheet opens once the main loop runs, over the shown window.
-    if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, warning, warning + 1))
+    std::string text = LoadText(instance, warning);
+    if (warning == IDS_ARCHIVE_IN_USE)
+        text = FillInserts(text.c_str(), archivePath, tree->ArchiveHolderName().c_str()).Get();
+    if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, text, warning + 1))
         PostMessageA(hwnd, WM_COMMAND, CMD_SETTINGS, 0);
     AdjustMenus();
     return true;

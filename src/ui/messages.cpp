@@ -22,7 +22,10 @@ void ShowOperationFailed(HINSTANCE module, HWND owner) {
 }
 
 bool AskOkCancel(HINSTANCE module, HWND owner, int textId, int captionId) {
+    return AskOkCancel(module, owner, LoadText(module, textId, TEXT_ROOM), captionId);
+}
+
+bool AskOkCancel(HINSTANCE module, HWND owner, const std::string& text, int captionId) {
     std::string caption = LoadText(module, captionId, CAPTION_ROOM);
-    std::string text = LoadText(module, textId, TEXT_ROOM);
     return MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDOK;
 }

@@ -14,3 +14,4 @@ void ShowOperationFailed(HINSTANCE module, HWND owner);
 // A confirmation with OK and Cancel, Cancel the default, the warning icon;
 // true only when the user chose OK.
 bool AskOkCancel(HINSTANCE module, HWND owner, int textId, int captionId);
+bool AskOkCancel(HINSTANCE module, HWND owner, const std::string& text, int captionId);

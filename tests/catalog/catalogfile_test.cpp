@@ -447,3 +447,35 @@ TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousCatalogWhole) {
     }
     EXPECT_NE(ReadWholeFile(CatalogPath()), previous);
 }
+
+TEST_F(CatalogFileTest, AFailedSaveNamesTheFolderOrFileAtFaultAndWhy) {
+    Populate();
+    ASSERT_EQ(SaveCatalogFile(&catalog), 0);
+    struct Case {
+        const char* what;
+        PlatFaultOp op;
+        ErrCode code;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"a full volume", PLAT_FAULT_WRITE, ERR_DISK_FULL, true},
+        {"a catalog file another program holds", PLAT_FAULT_MOVE, ERR_SHARING_VIOLATION, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatArmFault(c.op, 1, c.code);
+        CatalogSaveFault fault;
+        EXPECT_NE(0, SaveCatalogFile(&catalog, &fault));
+        PlatDisarmFault();
+        EXPECT_EQ(c.code, fault.cause);
+        EXPECT_EQ(c.folder ? CKWString(archive.GetPath()) : CKWString(CatalogPath().c_str()), fault.path);
+    }
+    // A folder that went away takes no temporary file: the folder is named.
+    CKWArchiveDirectory gone;
+    gone.SetPath((dir / "gone").c_str());
+    catalog.SetArchiveDirectory(&gone);
+    CatalogSaveFault fault;
+    EXPECT_EQ(KW_FAILED, SaveCatalogFile(&catalog, &fault));
+    EXPECT_EQ(CKWString(gone.GetPath()), fault.path);
+    EXPECT_NE(0, fault.cause);
+}

@@ -1,4 +1,7 @@
+#include "archive/createjob.h"
+#include "archive/savejob.h"
 #include "base/paths.h"
+#include "catalog/catalogfile.h"
 #include "enginefixture.h"
 
 namespace {
@@ -216,4 +219,133 @@ TEST_F(EngineTest, DeletingTheDocumentDuringAStoreAbandonsTheJob) {
     EXPECT_EQ(KW_NO_ITEM, Engine().CurrentItem());
     EXPECT_TRUE(StrayFiles().empty());
     EXPECT_NE(0, Catalog().ArchiveDirectory()->ArchiveExists(archiveName));
+}
+
+namespace {
+// Stores the document's present content into its archive as another process
+// would, and ends before any catalog hears of it.
+void StoreBehindTheCatalog(const CKWArchiveDirectory& directory, const DocumentItem& record) {
+    std::unique_ptr<CKWSaveJob> job(directory.NewSaveJob(record.path, record.archiveName));
+    ASSERT_TRUE(job);
+    ErrCode s;
+    while ((s = job->Step()) == JOB_CONTINUE) {
+    }
+    ASSERT_EQ(0, s);
+}
+
+std::vector<FileTime> VersionTimes(CKWCatalog& catalog, KWItem document) {
+    std::vector<FileTime> times;
+    for (KWItem v = catalog.FirstVersion(document); v; v = catalog.NextVersion(v))
+        times.push_back(catalog.GetVersionRecord(v)->time);
+    return times;
+}
+}  // namespace
+
+TEST_F(EngineTest, ACatalogSavedBeforeTheLastStoreCatchesUpWhenLoaded) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    Catalog().SetLoaded(true);
+    ASSERT_EQ(0, SaveCatalogFile(&Catalog()));
+    Save("a.txt", "v2", T0 + kMinute);
+    StoreBehindTheCatalog(*Catalog().ArchiveDirectory(), Record(doc));
+
+    // The next run loads the catalog that missed the store.
+    tracker.reset(new CKWHeadlessTracker(archive.c_str(), policy, clock));
+    ASSERT_EQ(0, LoadCatalogFile(&Catalog()));
+    doc = Catalog().FirstDocument(Catalog().FirstCategory());
+    ASSERT_EQ(1, VersionCount(doc));
+    RunPass();
+    EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute}), VersionTimes(Catalog(), doc));
+    EXPECT_EQ(T0 + kMinute, Record(doc).lastSaved);
+
+    // Every item opens its own version again, the next store's too.
+    Save("a.txt", "v3", T0 + 2 * kMinute);
+    RunPass();
+    ASSERT_EQ(3, VersionCount(doc));
+    const char* expected[] = {"v1", "v2", "v3"};
+    for (int16_t i = 0; i < 3; ++i) {
+        CKWString rebuilt = (dir / ("out" + std::to_string(i))).c_str();
+        ASSERT_EQ(0, Catalog().ArchiveDirectory()->ExtractVersion(Record(doc).archiveName, i, rebuilt));
+        EXPECT_EQ(expected[i], ReadWholeFile(rebuilt.Get()));
+    }
+}
+
+TEST_F(EngineTest, AFailedStoreChecksTheItemsAgainstTheArchive) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    Save("a.txt", "v2", T0 + kMinute);
+    StoreBehindTheCatalog(*Catalog().ArchiveDirectory(), Record(doc));
+    Save("a.txt", "v3", T0 + 2 * kMinute);
+    // Change detection opens the document once; the store's own open fails.
+    PlatArmFault(PLAT_FAULT_OPEN, 2, ERR_SHARING_VIOLATION, "a.txt");
+    RunPass();
+    PlatDisarmFault();
+    EXPECT_EQ(1u, Engine().FailureCount());
+    EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute}), VersionTimes(Catalog(), doc));
+    RunPass();
+    EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute, T0 + 2 * kMinute}), VersionTimes(Catalog(), doc));
+}
+
+TEST_F(EngineTest, AFailedStoreNamesTheFolderOrFileAtFault) {
+    KWItem doc = Track("a.txt", std::string(100000, 'x'), T0);
+    clock.freeBytes_ = 1000;
+    PlatArmFault(PLAT_FAULT_WRITE, 2, ERR_DISK_FULL);
+    for (int i = 0; i < 20 && !Engine().FailureCount(); ++i) {
+        ++clock.tick;
+        Engine().Step();
+    }
+    PlatDisarmFault();
+    ASSERT_EQ(1u, Engine().FailureCount());
+    EXPECT_EQ(doc, Engine().LastFailure().document);
+    EXPECT_EQ(CKWString(archive.c_str()), Engine().LastFailure().path) << "a full volume is the folder's";
+    EXPECT_EQ(ERR_DISK_FULL, Engine().LastFailure().cause);
+    ++clock.tick;
+    EXPECT_EQ(1, Engine().Step());
+    EXPECT_TRUE(Engine().IsHeld()) << "waiting for space, and saying so";
+
+    Engine().ResetSpaceThreshold();
+    RunPass();
+    EXPECT_FALSE(Engine().IsHeld());
+    ASSERT_EQ(1, VersionCount(doc));
+    // A damaged archive: the archive file is at fault, not the document.
+    CKWString archivePath;
+    ASSERT_EQ(0, Catalog().ArchiveDirectory()->ArchivePath(Record(doc).archiveName, &archivePath));
+    WriteWholeFile(archivePath.Get(), "not an archive");
+    Save("a.txt", "changed", T0 + kMinute);
+    RunPass();
+    ASSERT_EQ(2u, Engine().FailureCount());
+    EXPECT_EQ(archivePath, Engine().LastFailure().path);
+}
+
+TEST_F(EngineTest, AnArchiveMadeBeforeTheCatalogHeardOfItIsTakenUpNotMadeAgain) {
+    Track("other.txt", "another document", T0);
+    RunPass();
+    KWItem doc = Track("a.txt", "v1", T0);
+    // As a process that ended after making the archive, before saving the catalog.
+    std::unique_ptr<CKWCreateArchiveJob> job(
+        Catalog().ArchiveDirectory()->NewCreateArchiveJob(DocPath("a.txt").c_str(), Record(doc).settings));
+    ASSERT_TRUE(job);
+    ErrCode s;
+    while ((s = job->Step()) == JOB_CONTINUE) {
+    }
+    ASSERT_EQ(0, s);
+
+    RunPass();
+    EXPECT_EQ(job->ArchiveName(), Record(doc).archiveName);
+    EXPECT_EQ((std::vector<FileTime>{T0}), VersionTimes(Catalog(), doc));
+    EXPECT_EQ(T0, Record(doc).lastSaved);
+    int archives = 0;
+    for (const std::string& name : ListFolder(archive)) archives += EqualNoCase(PathExtension(name.c_str()), ".kwd");
+    EXPECT_EQ(2, archives) << "no second archive for the same document";
+}
+
+TEST_F(EngineTest, AStoreByAnotherProgramMeanwhileIsListedBeforeTheNextStore) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    RunPass();  // looked at once with its archive: checked
+    Save("a.txt", "v2", T0 + kMinute);
+    StoreBehindTheCatalog(*Catalog().ArchiveDirectory(), Record(doc));
+    Save("a.txt", "v3", T0 + 2 * kMinute);
+    RunPass();
+    EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute, T0 + 2 * kMinute}), VersionTimes(Catalog(), doc));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/extract.h"
+#include "catalog/ownerlock.h"
 #include "delta/segments.h"
 #include "guidriver.h"
 #include "support/fsfixture.h"
@@ -155,10 +156,12 @@ TEST(Program, WarnsOfAnUnusableArchiveLocationAndLeavesADamagedCatalogAlone) {
         const char* what;
         bool archiveIsAFile;
         const char* text;
+        bool ownedByKwarc;
     };
     const Case cases[] = {
-        {"a file where the archive folder should be", true, "could not be found or created"},
-        {"a damaged catalog", false, "could not be read"},
+        {"a file where the archive folder should be", true, "could not be found or created", false},
+        {"a damaged catalog", false, "could not be read", false},
+        {"an archive folder that kwarc owns", false, "is in use by kwarc", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,10 +175,14 @@ TEST(Program, WarnsOfAnUnusableArchiveLocationAndLeavesADamagedCatalogAlone) {
             ASSERT_EQ(0, PlatCreateDirectory(archive.c_str()));
             WriteWholeFile(catalog, damaged);
         }
+        // As a running kwarc scan holds it; the program must leave the catalog alone.
+        CKWOwnerLock kwarc;
+        if (c.ownedByKwarc) ASSERT_EQ(0, kwarc.Take(archive.c_str(), OWNER_KWARC));
         RunningProgram program(copy.Path());
         ASSERT_TRUE(program.Started());
         std::string shown = AnswerBox("Keepwrite", IDCANCEL);
         EXPECT_NE(std::string::npos, shown.find(c.text)) << shown;
+        if (c.ownedByKwarc) EXPECT_NE(std::string::npos, shown.find(archive)) << "names the folder: " << shown;
         HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
         ASSERT_NE(nullptr, main);
         EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, LIMIT_MS));
@@ -183,6 +190,6 @@ TEST(Program, WarnsOfAnUnusableArchiveLocationAndLeavesADamagedCatalogAlone) {
         DWORD code = 1234;
         ASSERT_TRUE(program.WaitForExit(LIMIT_MS, &code));
         EXPECT_EQ(0u, code);
-        if (!c.archiveIsAFile) EXPECT_EQ(damaged, ReadWholeFile(catalog)) << "the damaged catalog is untouched";
+        if (!c.archiveIsAFile) EXPECT_EQ(damaged, ReadWholeFile(catalog)) << "the catalog is untouched";
     }
 }

@@ -4,12 +4,6 @@
 set -u
 KWARC=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
-# Under Wine, the build folder's prefix, found before leaving it.
-if [ -z "${KW_WINEPREFIX:-}" ] && [ $# -gt 1 ]; then
-  dir=$PWD
-  while [ "$dir" != "/" ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
-  [ -f "$dir/CMakeCache.txt" ] && export KW_WINEPREFIX="$dir/wineprefix"
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

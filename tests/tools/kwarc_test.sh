@@ -91,6 +91,62 @@ if [ $# -eq 1 ]; then
   leftovers=$(ls cat | grep -v -E '\.(kwd|kwl)$' || true)
   [ -z "$leftovers" ] || { failures=$((failures + 1)); echo "FAILED: left behind: $leftovers"; }
 fi
+# One owner per archive folder: a second tracker is refused and changes nothing,
+# and an owner killed outright leaves nothing that blocks the next one.
+"${KWARC[@]}" scan cat --watch >owner.out 2>&1 &
+owner=$!
+for _ in $(seq 300); do [ -e cat/Keepwrt.own ] && break; sleep 0.1; done
+sleep 1  # past its first pass, so that it only waits
+cp cat/Keepwrt.kwl owned.kwl
+ls cat >owned.list
+refuse "a second scan beside a running one" kw scan cat
+grep -q "in use by kwarc" err.txt || { failures=$((failures + 1)); echo "FAILED: no owner named"; cat err.txt; }
+grep -q -- "cat" err.txt || { failures=$((failures + 1)); echo "FAILED: no folder named"; cat err.txt; }
+printf 'c\n' > c.txt
+refuse "track beside a running scan" kw track cat c.txt
+refuse "untrack beside a running scan" kw untrack cat a.txt --yes
+check "catalog only reads, beside a running scan" kw catalog cat
+same owned.kwl cat/Keepwrt.kwl
+ls cat | cmp -s - owned.list || { failures=$((failures + 1)); echo "FAILED: the refused commands changed the folder"; ls cat; }
+kill -KILL $owner; wait $owner 2>/dev/null
+check "a scan after its owner was killed" kw scan cat
+[ ! -e cat/Keepwrt.own ] || { failures=$((failures + 1)); echo "FAILED: the lock file stays"; }
+
+# A store that fails on every pass is reported with its file, and scan fails.
+mkdir broken
+printf 'd\n' > d.txt
+check "track d" kw track broken d.txt
+check "scan d" kw scan broken
+printf 'no archive' > broken/d.kwd
+printf 'd2\n' > d.txt; touch -d '+3 min' d.txt
+refuse "scan with a store that fails" kw scan broken
+grep -q "d.kwd" err.txt || { failures=$((failures + 1)); echo "FAILED: the archive is not named"; cat err.txt; }
+
+if [ $# -eq 1 ]; then
+  # A full volume: one message, a failing status, and an end instead of a spin.
+  mkdir full
+  head -c 20000 /dev/urandom > big.txt
+  check "track big" kw track full big.txt
+  (trap '' XFSZ; ulimit -f 16; exec timeout 120 "${KWARC[@]}" scan full) >out.txt 2>err.txt; code=$?
+  [ $code -ne 0 ] && [ $code -ne 124 ] || { failures=$((failures + 1)); echo "FAILED: scan on a full volume ended with $code"; }
+  [ "$(grep -c "is full" err.txt)" -eq 1 ] || { failures=$((failures + 1)); echo "FAILED: not one volume-full message"; cat err.txt; }
+  # A catalog that does not fit: the folder and the cause are named, and
+  # nothing is said to be tracked.
+  for i in 1 2 3 4 5 6; do printf 'x' > "a document with a rather long name $i.txt"; done
+  (trap '' XFSZ; ulimit -f 1; exec "${KWARC[@]}" track tight "a document with a rather long name "*.txt) >out.txt 2>err.txt
+  code=$?
+  [ $code -ne 0 ] || { failures=$((failures + 1)); echo "FAILED: track with no room ended with 0"; }
+  grep -q "tight: There is not enough space" err.txt || { failures=$((failures + 1)); echo "FAILED: the folder is not named"; cat err.txt; }
+  ! grep -q "tracked" out.txt || { failures=$((failures + 1)); echo "FAILED: told tracked"; cat out.txt; }
+  if [ "$(id -u)" != 0 ]; then
+    mkdir locked; chmod 555 locked
+    refuse "track into a read-only folder" kw track locked a.txt
+    grep -q "locked" err.txt || { failures=$((failures + 1)); echo "FAILED: the folder is not named"; cat err.txt; }
+    [ ! -s out.txt ] || { failures=$((failures + 1)); echo "FAILED: tracked into a read-only folder"; cat out.txt; }
+    chmod 755 locked
+  fi
+fi
+
 refuse "untrack asks for --yes" kw untrack cat b.doc
 check "untrack" kw untrack cat b.doc --yes
 [ ! -e cat/b.kwd ] || { failures=$((failures + 1)); echo "FAILED: b.kwd still there"; }

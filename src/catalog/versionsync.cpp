@@ -1,0 +1,156 @@
+#include "versionsync.h"
+
+#include <cstring>
+#include <vector>
+
+#include "../archive/archivedirectory.h"
+#include "../archive/archivefile.h"
+#include "catalog.h"
+#include "../base/paths.h"
+#include "catalogtext.h"
+
+namespace {
+// The kept segments' headers in one walk, oldest first, ending with the
+// newest; a chain that breaks or has no newest segment is an error.
+ErrCode ReadKeptHeaders(const char* archivePath, std::vector<SegmentHeader>* kept) {
+    KWFile file;
+    ErrCode err = FileOpen(archivePath, PERM_READ, &file);
+    if (err) return StatusToSystemError(err);
+    int32_t size = 0;
+    err = FileGetSize(file, &size);
+    uint64_t offset = ARCHIVE_HEADER_SIZE;
+    bool newest = false;
+    while (!err && !newest) {
+        SegmentHeader header;
+        uint32_t count = SEGMENT_HEADER_SIZE;
+        if (offset + SEGMENT_HEADER_SIZE > static_cast<uint64_t>(size)) {
+            err = STATUS_END_OF_FILE;
+            break;
+        }
+        err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
+        if (!err) err = FileRead(file, &count, &header);
+        if (err) break;
+        if (header.length < SEGMENT_HEADER_SIZE || offset + header.length > static_cast<uint64_t>(size)) {
+            err = STATUS_END_OF_FILE;
+            break;
+        }
+        newest = (header.flags & SEGMENT_NEWEST) != 0;
+        // The newest one must end the file, or the archive is damaged.
+        if (newest && offset + header.length != static_cast<uint64_t>(size)) err = STATUS_END_OF_FILE;
+        if (!(header.flags & SEGMENT_DELETED) || newest) kept->push_back(header);
+        offset += header.length;
+    }
+    FileClose(file);
+    return StatusToSystemError(err);
+}
+
+// The first `nameLength` bytes of a text, as far as it goes.
+CKWString Cut(const char* text, size_t length, int16_t nameLength) {
+    CKWString part;
+    part.Assign(text, nameLength < 0 ? 0 : (static_cast<size_t>(nameLength) < length ? nameLength : length));
+    return part;
+}
+
+CKWString NameOf(const SegmentHeader& header) { return CutToRoom(GetVersionFileName(header), KW_MAX_PATH); }
+
+// The name part of an item's text: its first `nameLength` bytes.
+CKWString ItemName(CKWCatalog& catalog, KWItem item, const VersionItem& record) {
+    char text[KW_MAX_PATH + 80] = {};
+    if (catalog.GetText(item, text, sizeof text) != 0) return CKWString();
+    return Cut(text, strlen(text), record.nameLength);
+}
+
+bool ItemsMatch(CKWCatalog& catalog, KWItem document, const std::vector<SegmentHeader>& kept) {
+    if (catalog.CountVersions(document) != static_cast<int>(kept.size())) return false;
+    CKWString documentName;
+    if (const DocumentItem* record = catalog.GetDocumentRecord(document)) {
+        CKWString text;
+        if (catalog.GetDocumentText(document, &text) == 0)
+            documentName = Cut(text.Get(), text.Length(), record->nameLength);
+    }
+    size_t i = 0;
+    for (KWItem v = catalog.FirstVersion(document); v; v = catalog.NextVersion(v), ++i) {
+        const VersionItem* record = catalog.GetVersionRecord(v);
+        if (!record || record->time != kept[i].lastWriteTime) return false;
+        // The engine names its versions after the document's display name,
+        // which may show the file name without its extension.
+        CKWString name = ItemName(catalog, v, *record);
+        if (!(name == NameOf(kept[i])) && !(name == documentName)) return false;
+    }
+    return true;
+}
+}
+
+ErrCode SyncVersionsWithArchive(CKWCatalog& catalog, KWItem document, bool* rebuilt) {
+    if (rebuilt) *rebuilt = false;
+    DocumentItem* record = catalog.GetDocumentRecord(document);
+    CKWArchiveDirectory* directory = catalog.ArchiveDirectory();
+    if (!record || !directory || record->archiveName.IsEmpty()) return KW_FAILED;
+    CKWString archivePath;
+    if (ErrCode err = directory->ArchivePath(record->archiveName, &archivePath)) return err;
+    std::vector<SegmentHeader> kept;
+    if (ErrCode err = ReadKeptHeaders(archivePath, &kept)) return err;
+    if (ItemsMatch(catalog, document, kept)) return 0;
+
+    FileTime newestListed = 0;
+    if (KWItem last = catalog.FirstVersion(document)) {
+        for (KWItem v = last; v; v = catalog.NextVersion(v)) last = v;
+        if (const VersionItem* v = catalog.GetVersionRecord(last)) newestListed = v->time;
+    }
+    while (KWItem v = catalog.FirstVersion(document))
+        if (ErrCode err = catalog.RemoveVersionItem(v)) return err;
+    if (rebuilt) *rebuilt = true;
+    for (const SegmentHeader& header : kept) {
+        VersionItem version;
+        version.time = header.lastWriteTime;
+        KWItem added = KW_NO_ITEM;
+        if (ErrCode err = catalog.AddVersion(document, NameOf(header), version, &added, false)) return err;
+    }
+    // A newest version the catalog did not know was stored from the document
+    // as it is on disk now; otherwise a later "unchanged" time stays.
+    record = catalog.GetDocumentRecord(document);
+    if (record && kept.back().lastWriteTime != newestListed) {
+        DocumentItem copy(*record);
+        copy.lastSaved = kept.back().lastWriteTime;
+        return catalog.ReplaceDocumentRecord(document, copy);
+    }
+    catalog.SetChanged(true);
+    return 0;
+}
+
+namespace {
+bool NamedByAnyDocument(CKWCatalog& catalog, const char* archiveName) {
+    for (KWItem c = catalog.FirstCategory(); c; c = catalog.NextCategory(c))
+        for (KWItem d = catalog.FirstDocument(c); d; d = catalog.NextDocument(d))
+            if (const DocumentItem* record = catalog.GetDocumentRecord(d))
+                if (EqualNoCase(record->archiveName, archiveName)) return true;
+    return false;
+}
+}
+
+ErrCode AdoptOrphanArchive(CKWCatalog& catalog, KWItem document, bool* adopted) {
+    if (adopted) *adopted = false;
+    const DocumentItem* record = catalog.GetDocumentRecord(document);
+    CKWArchiveDirectory* directory = catalog.ArchiveDirectory();
+    if (!record || !directory || !record->archiveName.IsEmpty()) return KW_FAILED;
+    // The names a new archive of this document was made under, in the order tried.
+    for (long counter = 0;; ++counter) {
+        CKWString name = ArchiveFileNameFor(record->path, counter);
+        if (name.IsEmpty() || directory->ArchiveExists(name) != 0) return 0;
+        CKWString documentPath;
+        if (directory->ReadDocumentPath(name, &documentPath) != 0 || !EqualNoCase(documentPath, record->path) ||
+            NamedByAnyDocument(catalog, name))
+            continue;
+        DocumentItem copy(*record);
+        copy.archiveName = name;
+        if (ErrCode err = catalog.ReplaceDocumentRecord(document, copy)) return err;
+        if (ErrCode err = SyncVersionsWithArchive(catalog, document)) {
+            // Not a whole archive: the document stays without one.
+            copy.archiveName.Clear();
+            catalog.ReplaceDocumentRecord(document, copy);
+            return err;
+        }
+        if (adopted) *adopted = true;
+        return 0;
+    }
+}

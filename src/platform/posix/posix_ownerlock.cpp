@@ -1,0 +1,89 @@
+// The owner lock on POSIX: an flock on the lock file, which the kernel drops
+// with the process. The file is removed while the lock is still held, and a
+// taker checks that the file it locked is still the one at the path, so two
+// takers never hold locks on two different files of the same name. A record
+// lock on one byte far past the note is held as well: that is the lock Wine
+// turns a Windows program's byte lock into, so a native process and one under
+// Wine exclude each other too.
+#include "posix_internal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const off_t kRecordLockOffset = 0x7FFFFFF0;
+
+// 0, or errno: EAGAIN/EACCES while another process holds the byte.
+int LockRecord(int fd) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kRecordLockOffset;
+    lock.l_len = 1;
+#if defined(F_OFD_SETLK)
+    // Tied to this open file, not to the process: closing another descriptor
+    // of the same file elsewhere in the process does not drop it.
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno != EINVAL) return errno;
+#endif
+    return fcntl(fd, F_SETLK, &lock) == 0 ? 0 : errno;
+}
+}
+
+ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* out) {
+    if (!path || !*path) return ERR_PATH_NOT_FOUND;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return ErrnoToWin32ForPath(errno, path);
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int e = errno;
+            close(fd);
+            return e == EWOULDBLOCK ? ERR_SHARING_VIOLATION : ErrnoToWin32(e);
+        }
+        // Where record locks are not offered the flock alone decides.
+        int e = LockRecord(fd);
+        if (e == EAGAIN || e == EACCES) {
+            close(fd);
+            return ERR_SHARING_VIOLATION;
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) != 0 || stat(path, &named) != 0 || held.st_ino != named.st_ino ||
+            held.st_dev != named.st_dev) {
+            close(fd);  // the owner before removed it meanwhile: try the new one
+            continue;
+        }
+        ErrCode err = 0;
+        if (ftruncate(fd, 0) != 0) err = ErrnoToWin32(errno);
+        if (!err && !note.empty() && pwrite(fd, note.data(), note.size(), 0) != static_cast<ssize_t>(note.size()))
+            err = ErrnoToWin32(errno);
+        if (err) {
+            unlink(path);
+            close(fd);
+            return err;
+        }
+        *out = fd;
+        return 0;
+    }
+    return ERR_SHARING_VIOLATION;
+}
+
+void PlatReleaseOwnerLock(const char* path, PlatFile lock) {
+    if (lock == PLAT_NO_FILE) return;
+    if (path && *path) unlink(path);
+    close(static_cast<int>(lock));
+}
+
+ErrCode PlatReadOwnerNote(const char* path, std::string* note) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrnoToWin32ForPath(errno, path);
+    char buffer[256];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    int e = errno;
+    close(fd);
+    if (n < 0) return ErrnoToWin32(e);
+    note->assign(buffer, static_cast<size_t>(n));
+    return 0;
+}
