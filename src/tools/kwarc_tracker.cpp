@@ -24,6 +24,10 @@ std::atomic<bool> g_stop(false);
 void OnStopSignal(int) { g_stop = true; }
 
 const uint32_t PASS_INTERVAL_MS = 3000;
+// A catalog file that a reader or the owner holds for a moment: how often and
+// how long to wait for it.
+const int BUSY_TRIES = 40;
+const int BUSY_WAIT_MS = 50;
 
 // The archive folder (one missing level is made), its catalog loaded and,
 // for the commands that change it, owned by this process until it ends.
@@ -48,16 +52,32 @@ public:
             if (err) return Fail(dir.GetPath(), err);
             RemoveStaleCatalogFiles(dir.GetPath(), KWLoadString(9));
         }
-        if (LoadCatalogFile(&tracker->Catalog()) != 0) {
+        err = LoadCatalogFile(&tracker->Catalog());
+        // The owner holds the file for the moment it saves it: wait that out.
+        for (int tries = 0; err == ERR_SHARING_VIOLATION && tries < BUSY_TRIES; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(BUSY_WAIT_MS));
+            err = LoadCatalogFile(&tracker->Catalog());
+        }
+        if (err == ERR_SHARING_VIOLATION) return Fail(CatalogPath(), err);
+        if (err) {
             fprintf(stderr, "%s\n", KWLoadString(46));
             return 1;
         }
         return 0;
     }
-    int Save() {
-        CatalogSaveFault fault;
-        ErrCode err = SaveCatalogFile(&Catalog(), &fault);
-        if (err) return fault.cause ? Fail(fault.path, fault.cause) : Fail(CatalogPath(), err);
+    // 0 when saved, or when `busyTries` is 0 and a reader held the file for
+    // a moment: the changed mark stays, and a later step saves.
+    int Save(int busyTries = BUSY_TRIES) {
+        for (int tries = 0;; ++tries) {
+            CatalogSaveFault fault;
+            ErrCode err = SaveCatalogFile(&Catalog(), &fault);
+            if (!err) break;
+            bool busy = err == ERR_SHARING_VIOLATION || fault.cause == ERR_SHARING_VIOLATION;
+            if (busy && busyTries == 0) return 0;
+            if (!busy || tries >= busyTries)
+                return fault.cause ? Fail(fault.path, fault.cause) : Fail(CatalogPath(), err);
+            std::this_thread::sleep_for(std::chrono::milliseconds(BUSY_WAIT_MS));
+        }
         Catalog().SetChanged(false);
         return 0;
     }
@@ -135,7 +155,7 @@ int RunPass(TrackerSession& session, ScanReport& report) {
     for (;;) {
         int more = engine.Step();
         if (session.Catalog().IsChanged())
-            if (int code = session.Save()) return code;
+            if (int code = session.Save(0)) return code;
         ReportVolumeFull(engine, report);
         ReportFailures(session.Catalog(), engine, report);
         if (report.volumeFull || engine.IsHeld()) {
