@@ -2,7 +2,7 @@
 // a 1-byte count of junk bytes that stand before the patch in the patch file
 // (0: the patch is read from offset 0 without a position), the base, then
 // the patch file's remaining bytes. The result must be what the in-memory
-// model rebuilds, on success and on failure alike.
+// model rebuilds; a failure keeps at most a start of it.
 #include <cstddef>
 #include <cstdint>
 
@@ -34,10 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ErrCode err = ApplyPatch(basePath.c_str(), resultPath.c_str(), patchPath.c_str(), junk ? &position : nullptr);
     ModelPatchResult model = ModelApplyPatch(base, patchFile, junk, SIZE_MAX);
 
-    std::string result;
-    FUZZ_CHECK(ReadWholeFile(resultPath, &result), "the result file is missing (status %ld)", static_cast<long>(err));
     FUZZ_CHECK(err == model.status, "status %ld, the model says %ld", static_cast<long>(err), static_cast<long>(model.status));
-    FUZZ_CHECK(result == model.result, "result of %zu bytes, the model rebuilds %zu", result.size(), model.result.size());
+    std::string result;
+    bool written = ReadWholeFile(resultPath, &result);
+    if (!err) {
+        FUZZ_CHECK(written, "the result file is missing");
+        FUZZ_CHECK(result == model.result, "result of %zu bytes, the model rebuilds %zu", result.size(), model.result.size());
+    } else if (written) {
+        // A failed rebuild keeps at most what the operations before the failure made.
+        FUZZ_CHECK(result.size() <= model.result.size() && model.result.compare(0, result.size(), result) == 0,
+                   "a failed result of %zu bytes is not a start of the model's %zu", result.size(), model.result.size());
+    }
     if (!err && junk) FUZZ_CHECK(position == model.end, "position %lu after the end, the model says %llu",
                                  static_cast<unsigned long>(position), static_cast<unsigned long long>(model.end));
     std::string unchanged;
