@@ -10,6 +10,7 @@
 #include "../base/paths.h"
 #include "chain.h"
 #include "kwarc.h"
+#include "versions.h"
 
 namespace {
 const ItemSettings kDefaultSettings = {0, 0, 50, 0, 0, 0};
@@ -97,6 +98,11 @@ int CmdExtract(int argc, char** argv) {
     long index = ParseIndex(argv[1]);
     if (index < 0 || index > INT16_MAX) return UsageError(argv[1], "is not a version index");
     if (ClassifyPath(argv[2]) != PATH_MISSING) return Fail(argv[2], ERR_FILE_EXISTS);
+    KeptVersions versions;
+    ReadKeptVersions(argv[0], &versions);
+    if (versions.whole && static_cast<size_t>(index) >= versions.kept.size())
+        return UsageError(argv[1], "is not a version index: the archive keeps " +
+                                       std::to_string(versions.kept.size()) + " versions");
     ErrCode err = ExtractArchiveVersion(argv[0], static_cast<int16_t>(index), argv[2], PERM_READ);
     return err ? Fail(argv[0], err) : 0;
 }

@@ -65,6 +65,7 @@ COMMAND|--frobnicate
 COMMAND|help frobnicate
 list ARCHIVE|list
 extract ARCHIVE INDEX OUTPUT|extract arch/a.kwd x out.txt
+extract ARCHIVE INDEX OUTPUT|extract arch/a.kwd 1 new.txt
 delete ARCHIVE INDEX|delete arch/a.kwd -1
 store ARCHIVE_DIR|store arch
 export ARCHIVE FOLDER|export arch/a.kwd
