@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "screenshot.h"
+
 // While it lives, `act` runs once on the first window of this thread that
 // becomes active with the title `caption`. Whatever dialog is still open
 // after `limitMs` is cancelled, and TimedOut() tells so.
@@ -45,6 +47,3 @@ std::string StaticText(HWND dialog);
 // The folder of the running test program, with its backslash.
 std::string TestProgramFolder();
 
-// Saves what the screen shows of `window` as a BMP into the folder named by
-// the environment variable KW_SCREENSHOTS, if it is set.
-void SaveWindowPicture(HWND window, const std::string& name);
