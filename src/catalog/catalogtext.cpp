@@ -60,6 +60,11 @@ struct TextCache {
     std::unordered_map<int32_t, std::string> dates;  // by year, month and day
     std::string times[24 * 60];                      // by hour and minute; empty: not yet formatted
     std::unordered_map<int64_t, int64_t> offsets;    // by hour since 1970 (UTC): local minus UTC seconds
+    // The last hour and day asked for: a document's versions are mostly near each other.
+    int64_t lastHour = -1;
+    int64_t lastOffset = 0;
+    int32_t lastDay = -1;
+    const std::string* lastDate = nullptr;
 };
 TextCache* g_textCache = nullptr;
 
@@ -81,10 +86,14 @@ ErrCode LocalTime(FileTime time, PlatLocalTime* out) {
     FileTime since = time - UNIX_EPOCH;
     int64_t seconds = static_cast<int64_t>(since / TICKS_PER_SECOND);
     int64_t hour = seconds / 3600;
-    auto found = cache->offsets.find(hour);
-    if (found == cache->offsets.end()) found = cache->offsets.emplace(hour, HourOffset(hour)).first;
-    if (found->second == NO_OFFSET) return PlatFileTimeToLocal(time, out);
-    CivilFields(seconds + found->second, out);
+    if (hour != cache->lastHour) {
+        auto found = cache->offsets.find(hour);
+        if (found == cache->offsets.end()) found = cache->offsets.emplace(hour, HourOffset(hour)).first;
+        cache->lastHour = hour;
+        cache->lastOffset = found->second;
+    }
+    if (cache->lastOffset == NO_OFFSET) return PlatFileTimeToLocal(time, out);
+    CivilFields(seconds + cache->lastOffset, out);
     out->milliseconds = static_cast<int>(since / 10000 % 1000);
     return 0;
 }
@@ -141,9 +150,13 @@ size_t FormatVersionText(char* buffer, size_t room, const char* name, FileTime t
         int minute = local.hour * 60 + local.minute;
         if (cache && minute >= 0 && minute < 24 * 60) {
             int32_t day = (local.year * 16 + local.month) * 32 + local.day;
-            auto date = cache->dates.find(day);
-            if (date == cache->dates.end()) date = cache->dates.emplace(day, DateText(local)).first;
-            text.Put(date->second);
+            if (day != cache->lastDay || !cache->lastDate) {
+                auto date = cache->dates.find(day);
+                if (date == cache->dates.end()) date = cache->dates.emplace(day, DateText(local)).first;
+                cache->lastDay = day;
+                cache->lastDate = &date->second;
+            }
+            text.Put(*cache->lastDate);
             text.Put(", ");
             // A time text is never empty: an empty slot is one not yet formatted.
             std::string& clock = cache->times[minute];
