@@ -121,6 +121,8 @@ private:
         std::string path;  // parent and path, letters folded as paths compare
         std::string name;  // parent and the exact name; empty: the text is shorter than nameLength
         int16_t number;
+        size_t pathHash;
+        size_t nameHash;
     };
     void FileDocument(KWItem item, KWItem parent);
     void UnfileDocument(KWItem item);
@@ -143,7 +145,8 @@ private:
     bool changed_ = false;
     bool loaded_ = false;
     std::unordered_map<KWItem, DocumentKeys> filed_;
-    std::unordered_map<std::string, std::vector<KWItem>> byPath_;
-    std::unordered_map<std::string, std::vector<KWItem>> byName_;
+    // By the hash of their keys, checked against the keys filed: no copy of a key per entry.
+    std::unordered_multimap<size_t, KWItem> byPath_;
+    std::unordered_multimap<size_t, KWItem> byName_;
     std::unordered_map<KWItem, size_t> filedChildren_;  // parent: how many of its children are filed
 };

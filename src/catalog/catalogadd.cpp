@@ -130,8 +130,15 @@ ErrCode CKWCatalog::AddVersion(KWItem document, const char* name, const VersionI
     std::unique_ptr<CatalogRecord> copy = record.Clone();
     if (!copy) return KW_FAILED;
     static_cast<VersionItem*>(copy.get())->nameLength = static_cast<int16_t>(strlen(versionName));
-    KWItem added = tree_->InsertItem(document, KW_INSERT_LAST, VersionText(versionName, record.time), versionIcon_,
-                                     versionIcon_, std::move(copy));
+    // Formatted on the stack: a catalog being read adds a version after another.
+    char buffer[512];
+    CKWString longText;
+    const char* text = buffer;
+    if (FormatVersionText(buffer, sizeof buffer, versionName, record.time) >= sizeof buffer) {
+        longText = VersionText(versionName, record.time);
+        text = longText.Get();
+    }
+    KWItem added = tree_->InsertItem(document, KW_INSERT_LAST, text, versionIcon_, versionIcon_, std::move(copy));
     if (!added) return KW_FAILED;
 
     ErrCode result = 0;

@@ -2,6 +2,7 @@
 // by parent and name for numbering namesakes. It answers exactly what a walk
 // over the category's documents would answer.
 #include <algorithm>
+#include <functional>
 
 #include "catalog.h"
 
@@ -24,12 +25,15 @@ std::string NameKey(KWItem parent, const char* name, size_t length) {
     return key;
 }
 
-void Drop(std::unordered_map<std::string, std::vector<KWItem>>* map, const std::string& key, KWItem item) {
-    auto found = map->find(key);
-    if (found == map->end()) return;
-    std::vector<KWItem>& items = found->second;
-    items.erase(std::remove(items.begin(), items.end(), item), items.end());
-    if (items.empty()) map->erase(found);
+size_t KeyHash(const std::string& key) { return std::hash<std::string>()(key); }
+
+void Drop(std::unordered_multimap<size_t, KWItem>* map, size_t hash, KWItem item) {
+    auto range = map->equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == item) {
+            map->erase(it);
+            return;
+        }
 }
 }
 
@@ -45,8 +49,10 @@ void CKWCatalog::FileDocument(KWItem item, KWItem parent) {
     if (record->nameLength >= 0 && GetDocumentText(item, &text) == 0 &&
         text.Length() >= static_cast<size_t>(record->nameLength))
         keys.name = NameKey(parent, text, static_cast<size_t>(record->nameLength));
-    byPath_[keys.path].push_back(item);
-    if (!keys.name.empty()) byName_[keys.name].push_back(item);
+    keys.pathHash = KeyHash(keys.path);
+    keys.nameHash = keys.name.empty() ? 0 : KeyHash(keys.name);
+    byPath_.emplace(keys.pathHash, item);
+    if (!keys.name.empty()) byName_.emplace(keys.nameHash, item);
     ++filedChildren_[parent];
     filed_[item] = std::move(keys);
 }
@@ -55,8 +61,8 @@ void CKWCatalog::UnfileDocument(KWItem item) {
     auto found = filed_.find(item);
     if (found == filed_.end()) return;
     const DocumentKeys& keys = found->second;
-    Drop(&byPath_, keys.path, item);
-    if (!keys.name.empty()) Drop(&byName_, keys.name, item);
+    Drop(&byPath_, keys.pathHash, item);
+    if (!keys.name.empty()) Drop(&byName_, keys.nameHash, item);
     auto count = filedChildren_.find(keys.parent);
     if (count != filedChildren_.end() && --count->second == 0) filedChildren_.erase(count);
     filed_.erase(found);
@@ -93,21 +99,33 @@ void CKWCatalog::ForgetAllItems() {
 
 bool CKWCatalog::NumberTaken(KWItem category, const char* name, size_t length, int16_t number) {
     if (!category) return false;
-    auto found = byName_.find(NameKey(category, name, length));
-    if (found == byName_.end()) return false;
-    for (KWItem item : found->second)
-        if (filed_[item].number == number) return true;
+    std::string key = NameKey(category, name, length);
+    auto range = byName_.equal_range(KeyHash(key));
+    for (auto it = range.first; it != range.second; ++it) {
+        auto keys = filed_.find(it->second);
+        if (keys != filed_.end() && keys->second.name == key && keys->second.number == number) return true;
+    }
     return false;
 }
 
 KWItem CKWCatalog::FindDocument(KWItem category, const char* path) {
     if (!category) return KW_NO_ITEM;
-    auto found = byPath_.find(PathKey(category, path));
-    if (found == byPath_.end()) return KW_NO_ITEM;
-    const std::vector<KWItem>& items = found->second;
-    if (items.size() == 1) return items.front();
+    std::string key = PathKey(category, path);
+    auto filedAs = [&](KWItem item) {
+        auto keys = filed_.find(item);
+        return keys != filed_.end() && keys->second.path == key;
+    };
+    KWItem found = KW_NO_ITEM;
+    size_t count = 0;
+    auto range = byPath_.equal_range(KeyHash(key));
+    for (auto it = range.first; it != range.second; ++it)
+        if (filedAs(it->second)) {
+            found = it->second;
+            ++count;
+        }
+    if (count <= 1) return found;
     // The same path twice in a category: the first in the tree's order wins.
     for (KWItem item = FirstDocument(category); item; item = NextDocument(item))
-        if (std::find(items.begin(), items.end(), item) != items.end()) return item;
+        if (filedAs(item)) return item;
     return KW_NO_ITEM;
 }

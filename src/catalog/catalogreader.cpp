@@ -176,18 +176,31 @@ private:
         if (flags & CATALOG_EXPANDED) catalog_->Tree()->Expand(document);
     }
 
+    // Its fields in two reads, a catalog having many more versions than
+    // anything else; the checks are those of the other records.
     void ReadVersion(KWItem document) {
-        int32_t length;
-        int32_t start = BeginRecord(&length);
-        Kind(RECORD_VERSION);
-        char name[CATALOG_NAME_ROOM];
-        String(name, sizeof name, CATALOG_VERSION_TEXT_ROOM);
+        unsigned char head[10];  // length, kind, the name's length
+        Bytes(head, sizeof head);
+        int32_t length = static_cast<int32_t>(LittleU32(head));
+        int32_t start = stream_->Tell() - 6;
+        if (start < 0) throw CKWLocalException(KW_FAILED);
+        if ((LittleU32(head + 4) & 0xFF) != RECORD_VERSION) Fail();
+        int16_t nameLength = static_cast<int16_t>(head[8] | head[9] << 8);
+        if (nameLength < 1 || static_cast<size_t>(nameLength) > CATALOG_VERSION_TEXT_ROOM) Fail();
+        unsigned char body[CATALOG_VERSION_TEXT_ROOM + 8];  // the name and the time
+        Bytes(body, static_cast<uint32_t>(nameLength) + 8);
+        const char* name = reinterpret_cast<const char*>(body);
+        if (memchr(name, '\0', static_cast<size_t>(nameLength)) != name + nameLength - 1) Fail();
         VersionItem record;
-        record.time = Time();
+        record.time = LittleU32(body + nameLength) | static_cast<FileTime>(LittleU32(body + nameLength + 4)) << 32;
         CheckInside(start, length);
         KWItem version;
         ThrowIfFailed(catalog_->AddVersion(document, name, record, &version, false));
         EndRecord(start, length);
+    }
+    static uint32_t LittleU32(const unsigned char* b) {
+        return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+               static_cast<uint32_t>(b[3]) << 24;
     }
 
     CKWCatalog* const catalog_;

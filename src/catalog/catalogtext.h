@@ -11,6 +11,9 @@ CKWString CutToRoom(const char* text, size_t room);
 // A version's display text: its name, "  - ", then the long date and the time
 // of day of `time` in local time.
 CKWString VersionText(const char* name, FileTime time);
+// The same into `buffer` when it fits in `room` bytes with its NUL; answers its
+// length, which is `room` or more when it does not fit.
+size_t FormatVersionText(char* buffer, size_t room, const char* name, FileTime time);
 
 // While one lives, VersionText keeps the date and time texts it formatted, for
 // reading a whole catalog: its versions share few days and minutes, and the

@@ -1,6 +1,8 @@
 #include "memorytree.h"
 
 #include <cstring>
+#include <new>
+#include <typeinfo>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,25 +18,48 @@ struct CKWMemoryTree::Node {
         }
     };
 
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node() { SetRecord(nullptr); }
+
     const char* text = "";  // kept by the tree's storage
     int image = 0;
     int selectedImage = 0;
     bool expanded = false;
-    std::unique_ptr<CatalogRecord> record;
+    bool alive = true;
+    bool recordInSlot = false;  // the record lives in versionSlot, not on the heap
+    // Of the children: how many stand before a sibling with a smaller text
+    // (0: they are in order), and, once a sorted insertion had to look for its
+    // place among them, the children by text, so that it takes no walk.
+    uint32_t descents = 0;
+    CatalogRecord* record = nullptr;
+    // Most items are versions: theirs is kept here, so that a large catalog
+    // costs no allocation per version, nor a free when the tree goes.
+    alignas(VersionItem) unsigned char versionSlot[sizeof(VersionItem)];
     Node* parent = nullptr;
     Node* firstChild = nullptr;
     Node* lastChild = nullptr;  // so that appending, and loading in order, need no walk
     Node* next = nullptr;
     Node* previous = nullptr;
     const CKWMemoryTree* owner = nullptr;
-    bool alive = true;
-    // Of the children: how many stand before a sibling with a smaller text
-    // (0: they are in order), and, once a sorted insertion had to look for its
-    // place among them, the children by text, so that it takes no walk.
-    size_t descents = 0;
     std::unique_ptr<std::multiset<Node*, ByText>> order;
 
-    size_t DescentAt(const Node* left, const Node* right) const {
+    void SetRecord(std::unique_ptr<CatalogRecord> replacement) {
+        if (recordInSlot) record->~CatalogRecord();
+        else delete record;
+        record = nullptr;
+        recordInSlot = false;
+        if (!replacement) return;
+        if (typeid(*replacement) == typeid(VersionItem)) {
+            record = new (versionSlot) VersionItem(static_cast<const VersionItem&>(*replacement));
+            recordInSlot = true;
+        } else {
+            record = replacement.release();
+        }
+    }
+
+    uint32_t DescentAt(const Node* left, const Node* right) const {
         return left && right && Descends(left->text, right->text) ? 1 : 0;
     }
     // Puts `node` between `before` and `after` (either may be none).
@@ -154,7 +179,7 @@ void CKWMemoryTree::Destroy(Node* node) {
     node->descents = 0;
     if (Handle(node) == selection_) selection_ = KW_NO_ITEM;
     node->alive = false;
-    node->record.reset();
+    node->SetRecord(nullptr);
     node->text = "";
 }
 
@@ -167,7 +192,7 @@ KWItem CKWMemoryTree::InsertItem(KWItem parent, KWInsertPlace place, const char*
     node->text = KeepText(text);
     node->image = image;
     node->selectedImage = selectedImage;
-    node->record = std::move(record);
+    node->SetRecord(std::move(record));
     node->parent = under;
     node->owner = this;
 
@@ -261,13 +286,13 @@ bool CKWMemoryTree::SetImages(KWItem item, int image, int selectedImage) {
 
 CatalogRecord* CKWMemoryTree::GetRecord(KWItem item) {
     Node* node = Find(item);
-    return node ? node->record.get() : nullptr;
+    return node ? node->record : nullptr;
 }
 
 bool CKWMemoryTree::ReplaceRecord(KWItem item, std::unique_ptr<CatalogRecord> record) {
     Node* node = Find(item);
     if (!node) return false;
-    node->record = std::move(record);
+    node->SetRecord(std::move(record));
     return true;
 }
 

@@ -51,8 +51,8 @@ struct VersionItem : CatalogRecord {
     VersionItem() : CatalogRecord(RECORD_VERSION) {}
     std::unique_ptr<CatalogRecord> Clone() const override;
 
+    int16_t nameLength = 0;   // bytes of the display text before "  - "; first, to fill the base's padding
     FileTime time = 0;        // the document's last-write time when this version was stored
-    int16_t nameLength = 0;   // bytes of the display text before "  - "
 };
 
 // Typed views of a record: none when the record is of another kind.

@@ -239,30 +239,66 @@ int CmdCatalog(int argc, char** argv) {
     // Only reads: it owns nothing and may run beside the owner.
     if (int code = session.Open(false)) return code;
     CKWCatalog& catalog = session.Catalog();
-    printf("defaults: %s\n", SettingsText(GlobalDefaultSettings()).c_str());
+    // Lines gather in one buffer written in large pieces: a catalog has a line per version.
+    std::string out;
+    out.reserve(1 << 17);
+    auto flush = [&out] {
+        fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+    };
+    auto put = [&out](const char* text) { out += text; };
+    put("defaults: ");
+    out += SettingsText(GlobalDefaultSettings());
+    put("\n");
     char text[512];
     for (KWItem c = catalog.FirstCategory(); c; c = catalog.NextCategory(c)) {
         const CategoryItem* category = catalog.GetCategoryRecord(c);
         catalog.GetText(c, text, sizeof text);
-        printf("%s\n", text);
-        if (category) printf("  extension \"%s\", %s\n", category->extension.Get(), SettingsText(category->settings).c_str());
+        put(text);
+        put("\n");
+        if (category) {
+            put("  extension \"");
+            put(category->extension.Get());
+            put("\", ");
+            out += SettingsText(category->settings);
+            put("\n");
+        }
         for (KWItem d = catalog.FirstDocument(c); d; d = catalog.NextDocument(d)) {
             const DocumentItem* doc = catalog.GetDocumentRecord(d);
             catalog.GetText(d, text, sizeof text);
-            printf("  %s\n", text);
+            put("  ");
+            put(text);
+            put("\n");
             if (!doc) continue;
-            printf("    path %s\n    archive %s\n    %s\n    %s, last saved %s\n", doc->path.Get(),
-                   doc->archiveName.IsEmpty() ? "(none yet)" : doc->archiveName.Get(),
-                   SettingsText(doc->settings).c_str(),
-                   doc->trackingState == TRACKING_UNREACHABLE ? "not reachable" : "tracked",
-                   doc->lastSaved ? IsoTime(doc->lastSaved).c_str() : "never");
+            put("    path ");
+            put(doc->path.Get());
+            put("\n    archive ");
+            put(doc->archiveName.IsEmpty() ? "(none yet)" : doc->archiveName.Get());
+            put("\n    ");
+            out += SettingsText(doc->settings);
+            put("\n    ");
+            put(doc->trackingState == TRACKING_UNREACHABLE ? "not reachable" : "tracked");
+            put(", last saved ");
+            out += doc->lastSaved ? IsoTime(doc->lastSaved) : std::string("never");
+            put("\n");
             int index = 0;
             for (KWItem v = catalog.FirstVersion(d); v; v = catalog.NextVersion(v), ++index) {
                 catalog.GetText(v, text, sizeof text);
-                printf("    %d %s\n", index, text);
+                char number[16];
+                char* end = number + sizeof number;
+                char* digits = end;
+                unsigned n = static_cast<unsigned>(index);
+                do *--digits = static_cast<char>('0' + n % 10); while (n /= 10);
+                put("    ");
+                out.append(digits, static_cast<size_t>(end - digits));
+                put(" ");
+                put(text);
+                put("\n");
             }
+            if (out.size() >= (1 << 16)) flush();
         }
     }
+    flush();
     return 0;
 }
 
