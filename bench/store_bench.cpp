@@ -225,8 +225,9 @@ int main(int argc, char** argv) {
                 auto t0 = std::chrono::steady_clock::now();
                 s = job.Step();
                 double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                // Assembling copies the old archive's kept segments in one step by design.
-                double& slot = before == CKWSaveJob::STATE_DELTA_DONE ? assembleMs : maxStep;
+                // The assembling steps, apart: the longest of them.
+                bool assembling = before == CKWSaveJob::STATE_DELTA_DONE || before == CKWSaveJob::STATE_ASSEMBLING;
+                double& slot = assembling ? assembleMs : maxStep;
                 if (ms > slot) slot = ms;
                 if (getenv("KW_BENCH_SLOW_MS") && ms > atof(getenv("KW_BENCH_SLOW_MS")))
                     fprintf(stderr, "slow step: state %d -> %d, %.2f ms\n", before, job.State(), ms);
