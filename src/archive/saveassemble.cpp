@@ -128,17 +128,30 @@ bool CKWSaveJob::AssembleArchive() {
 }
 
 bool CKWSaveJob::CopyNewContent() {
-    ErrCode err = 0;
-    if (CopyChunk(copyFile, newArchiveFile, &err)) {
-        // The replacement flushes the new archive; writing it out as it grows
-        // keeps that last step short.
-        status = WriteBackPiece(newArchiveFile, &flushedTo);
+    // Removing the copy, flushing the new archive and replacing the old one
+    // each take a step of their own: each can wait on the disk.
+    if (contentPhase == CONTENT_COPYING) {
+        ErrCode err = 0;
+        if (CopyChunk(copyFile, newArchiveFile, &err)) {
+            // The replacement flushes the new archive; writing it out as it grows
+            // keeps that last step short.
+            status = WriteBackPiece(newArchiveFile, &flushedTo);
+            return false;
+        }
+        status = err;
+        if (status) return false;
+        CloseIfOpen(&copyFile);
+        DeleteIfNamed(&copyPath);
+        contentPhase = CONTENT_WRITTEN;
         return false;
     }
-    status = err;
-    if (status) return false;
-    CloseIfOpen(&copyFile);
-    DeleteIfNamed(&copyPath);
+    if (contentPhase == CONTENT_WRITTEN) {
+        // What is still unwritten goes out now, so the flush of the
+        // replacement has only the header and flags left.
+        status = PlatFlushFile(newArchiveFile);
+        contentPhase = CONTENT_FLUSHED;
+        return false;
+    }
     // From the last look at the old archive until the new one is in its place
     // no other writer, here or in another process, may change it: a version
     // stored or deleted meanwhile would be lost. A writer at work now fails

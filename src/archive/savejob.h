@@ -90,4 +90,6 @@ private:
     uint32_t deltaLength = 0;
     uint32_t deltaCopied = 0;
     int64_t flushedTo = 0;  // of the new archive
+    enum ContentPhase { CONTENT_COPYING, CONTENT_WRITTEN, CONTENT_FLUSHED };
+    ContentPhase contentPhase = CONTENT_COPYING;
 };

@@ -99,7 +99,9 @@ TEST_F(SaveJobTest, StepsFollowTheStates) {
     EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_DELTA_DONE), 1), runs[3]);
     // Unrelated content makes a delta of more than 32768 bytes: its copy takes two steps.
     EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_ASSEMBLING), 1), runs[4]);
-    EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_COPYING_CONTENT), 3), runs[5]);
+    // 32768 + 7232 bytes of content, then the copy removed, the new archive
+    // flushed, and the replacement: five steps.
+    EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_COPYING_CONTENT), 5), runs[5]);
     EXPECT_EQ(std::make_pair(int32_t(CKWSaveJob::STATE_FINISHED), 1), runs[6]);
 }
 
