@@ -25,12 +25,14 @@ int main(int argc, char** argv) {
     const char* stopFile = nullptr;
     double seconds = 600;
     DWORD interval = 5;
+    double after = 0;  // seconds: the longest answer from then on is told apart
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!strcmp(argv[i], "--stop-file")) stopFile = argv[i + 1];
         else if (!strcmp(argv[i], "--seconds")) seconds = atof(argv[i + 1]);
         else if (!strcmp(argv[i], "--interval-ms")) interval = static_cast<DWORD>(atoi(argv[i + 1]));
+        else if (!strcmp(argv[i], "--after")) after = atof(argv[i + 1]);
         else {
-            fprintf(stderr, "usage: answerprobe [--stop-file PATH] [--seconds N] [--interval-ms N]\n");
+            fprintf(stderr, "usage: answerprobe [--stop-file PATH] [--seconds N] [--interval-ms N] [--after SECONDS]\n");
             return 2;
         }
     }
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> trips;
-    double longest = 0, longestAt = 0;
+    double longest = 0, longestAt = 0, longestAfter = 0;
     int unanswered = 0;
     while (Now(frequency) < end && !FileExists(stopFile)) {
         double t0 = Now(frequency);
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
             longest = trip;
             longestAt = (t0 - start) / 1000.0;
         }
+        if ((t0 - start) / 1000.0 >= after && trip > longestAfter) longestAfter = trip;
         Sleep(interval);
     }
     if (trips.empty()) {
@@ -77,5 +80,6 @@ int main(int argc, char** argv) {
     double p99 = sorted[static_cast<size_t>(static_cast<double>(sorted.size() - 1) * 0.99)];
     printf("longest answer %.1f ms (at %.1f s), 99th percentile %.1f ms, median %.2f ms, %u probes, %d unanswered\n",
            longest, longestAt, p99, sorted[sorted.size() / 2], static_cast<unsigned>(trips.size()), unanswered);
+    if (after > 0) printf("longest answer from %.1f s on: %.1f ms\n", after, longestAfter);
     return 0;
 }

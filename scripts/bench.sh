@@ -47,8 +47,8 @@ answer() {
   local before
   before=$(stat -c %Y.%s "$kwd")
   sleep 2  # a last-write time in another second
-  # Small edits: 50 runs of 8 bytes.
-  python3 - "$work/docs/Report.bin" <<'EOF'
+  # Small edits, made once the program runs: 50 runs of 8 bytes.
+  cat >"$work/edit.py" <<'EOF'
 import os, random, sys
 random.seed(7)
 with open(sys.argv[1], 'r+b') as f:
@@ -59,10 +59,14 @@ with open(sys.argv[1], 'r+b') as f:
 EOF
 
   "$top/scripts/xvfb-run.sh" bash -c '
-    wine=$1 exe=$2 probe=$3 stop_w=$4 stop=$5 kwd=$6 before=$7 out=$8
+    wine=$1 exe=$2 probe=$3 stop_w=$4 stop=$5 kwd=$6 before=$7 out=$8 edit=$9 doc=${10}
     "$wine" "$exe" >/dev/null 2>&1 &
-    "$wine" "$probe" --stop-file "$stop_w" --seconds 600 >"$out" 2>&1 &
+    "$wine" "$probe" --stop-file "$stop_w" --seconds 600 --after 4 >"$out" 2>&1 &
     probe_pid=$!
+    # The document changes once the program runs, so start-up and the store
+    # show apart in the probe'"'"'s times.
+    sleep 4
+    python3 "$edit" "$doc"
     # The store is over when the archive has been replaced.
     for _ in $(seq 1 1200); do
       [ "$(stat -c %Y.%s "$kwd" 2>/dev/null)" != "$before" ] && break
@@ -73,7 +77,7 @@ EOF
     wait "$probe_pid"
     WINEPREFIX="$KW_WINEPREFIX" wineserver -k 2>/dev/null || true
   ' answer "$wine" "$work/program/Keepwrite.exe" "$build/bench/answerprobe.exe" "$stop_w" "$work/stop" "$kwd" \
-    "$before" "$work/probe.txt"
+    "$before" "$work/probe.txt" "$work/edit.py" "$work/docs/Report.bin"
   if [ "$(stat -c %Y.%s "$kwd")" = "$before" ]; then
     echo "the store did not finish" >&2
     cat "$work/probe.txt" >&2
