@@ -22,17 +22,14 @@ ErrCode CKWCreateArchiveJob::Step() {
 }
 
 void CKWCreateArchiveJob::Start() {
-    RemoveStaleJobFiles(directoryPath);
     DocumentState captured;
-    status = ReadDocumentState(documentPath, &captured);
+    status = BeginDocumentCopy(directoryPath, documentPath, &captured, &buildPath, &archiveFile);
     if (!status) {
         documentCreation = captured.creation;
         documentLastWrite = captured.lastWrite;
         documentIdentity = captured.identity;
     }
     copyPosition = 0;
-    if (!status) status = MakeTempFile(directoryPath, documentPath, &buildPath);
-    if (!status) status = OpenOwnFile(buildPath, PLAT_ACCESS_READ_WRITE, &archiveFile);
     if (!status) {
         CKWFileStream stream(archiveFile);
         status = WriteArchiveHeader(&stream, documentPath, settings);

@@ -71,6 +71,15 @@ ErrCode OpenOwnFile(const char* path, int access, PlatFile* file) {
     return PlatOpenFile(path, access, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, file);
 }
 
+ErrCode BeginDocumentCopy(const char* directory, const char* documentPath, DocumentState* captured,
+                          CKWString* tempPath, PlatFile* tempFile) {
+    RemoveStaleJobFiles(directory);
+    ErrCode err = ReadDocumentState(documentPath, captured);
+    if (!err) err = MakeTempFile(directory, documentPath, tempPath);
+    if (!err) err = OpenOwnFile(*tempPath, PLAT_ACCESS_READ_WRITE, tempFile);
+    return err;
+}
+
 ErrCode SetFileTimesByPath(const char* path, FileTime creation, FileTime lastWrite) {
     PlatFile file;
     ErrCode err = OpenOwnFile(path, PLAT_ACCESS_READ_WRITE, &file);

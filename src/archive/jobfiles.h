@@ -26,6 +26,11 @@ ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, const Do
 // A new, empty, unique file in `directory`, named from the base name of `nameSource`.
 ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path);
 ErrCode OpenOwnFile(const char* path, int access, PlatFile* file);
+// The first step of a job that copies a document: files that killed jobs left
+// in `directory` removed, the document's state captured, and a temporary file
+// made there and held open for the copy. Platform errors.
+ErrCode BeginDocumentCopy(const char* directory, const char* documentPath, DocumentState* captured,
+                          CKWString* tempPath, PlatFile* tempFile);
 ErrCode SetFileTimesByPath(const char* path, FileTime creation, FileTime lastWrite);
 void CloseIfOpen(PlatFile* file);
 // Deletes the file when `path` names one and clears the path once it is gone.

@@ -53,17 +53,14 @@ ErrCode CKWSaveJob::Step() {
 }
 
 bool CKWSaveJob::PrepareCopy() {
-    RemoveStaleJobFiles(workDirectory);
     DocumentState captured;
-    status = ReadDocumentState(documentPath, &captured);
+    status = BeginDocumentCopy(workDirectory, documentPath, &captured, &copyPath, &copyFile);
     if (!status) {
         documentCreation = captured.creation;
         documentLastWrite = captured.lastWrite;
         documentIdentity = captured.identity;
     }
     copyPosition = 0;
-    if (!status) status = MakeTempFile(workDirectory, documentPath, &copyPath);
-    if (!status) status = OpenOwnFile(copyPath, PLAT_ACCESS_READ_WRITE, &copyFile);
     return true;
 }
 
