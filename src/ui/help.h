@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "uinames.h"
+
 // The folder of the help file and the help folder; by default the folder
 // of the running program. `directory` ends with a backslash or is empty.
 void SetHelpDirectory(const char* directory);
@@ -45,11 +47,9 @@ void RouteRightClick(HWND dialog, HWND under, UINT mouseMessage);
 // answers as handled; false for everything else, set-cursor included.
 bool HandleFieldHelpMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The message the platform posts to the focused window as it takes F1 off
-// the queue; its default processing asks the window's parent for help. The
-// windows that answer F1 themselves, and menus, which answer it with the
-// highlighted item's help, drop it so that one key press asks once.
-const UINT KW_WM_KEYF1 = 0x004D;
+// KW_WM_KEYF1 asks the focused window's parent for help. The windows that
+// answer F1 themselves, and menus, which answer it with the highlighted
+// item's help, drop it so that one key press asks once.
 // Drops the requests of that kind still waiting for this thread's windows.
 void DropPendingKeyHelp();
 

@@ -7,13 +7,9 @@
 #include "help.h"
 #include "messages.h"
 #include "resources/resource.h"
+#include "uinames.h"
 
 namespace {
-const UINT_PTR IDLE_TIMER = 1;
-const WPARAM SETTING_ICON_TITLE_FONT = 0x22;
-const WPARAM SETTING_NONCLIENT_METRICS = 0x2A;
-const LPARAM KEY_WAS_DOWN = 1 << 30;
-
 int SignedLow(LPARAM value) { return static_cast<short>(LOWORD(value)); }
 int SignedHigh(LPARAM value) { return static_cast<short>(HIWORD(value)); }
 }
@@ -45,13 +41,13 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         EndSession(wParam != FALSE);
         break;
     case WM_SETTINGCHANGE:
-        if (wParam == SETTING_ICON_TITLE_FONT || wParam == SETTING_NONCLIENT_METRICS) RequestReload();
+        if (wParam == SPI_SETICONTITLELOGFONT || wParam == SPI_SETNONCLIENTMETRICS) RequestReload();
         break;
     case WM_DISPLAYCHANGE:
         OnDisplayChange(LOWORD(lParam), HIWORD(lParam));
         break;
     case WM_KEYDOWN:
-        if (wParam == VK_F1 && !(lParam & KEY_WAS_DOWN)) ShowHelp(nullptr);
+        if (wParam == VK_F1 && !(lParam & KW_KEY_WAS_DOWN)) ShowHelp(nullptr);
         break;
     case KW_WM_KEYF1:
         // The key-down above has answered F1.
@@ -82,13 +78,13 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (OnCommand(LOWORD(wParam))) return 0;
         break;
     case WM_TIMER:
-        // Timer 1 only wakes the main loop for its idle step.
+        // The idle timer only wakes the main loop for its idle step.
         break;
     case WM_DESTROY:
         // Whichever way the window goes, the settings keep where it was.
         RecordPlacement();
         placementAtClose = true;
-        if (timer) KillTimer(hwnd, IDLE_TIMER);
+        if (timer) KillTimer(hwnd, KW_IDLE_TIMER);
         timer = 0;
         // Children go with the window; what was made for drawing goes now too.
         helpButton = deleteButton = settingsButton = statusBar = nullptr;

@@ -121,8 +121,3 @@ public:
     bool enabled = true;
     int32_t jobSteps = 0;
 };
-
-// The registered messages by which the catalog tree tells the main window that
-// an item is about to go away or its archive is about to change.
-UINT KWItemDeletingMessage();
-UINT KWItemArchiveChangingMessage();

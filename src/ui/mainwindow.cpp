@@ -9,25 +9,11 @@
 #include "resources/resource.h"
 #include "about.h"
 #include "help.h"
+#include "uinames.h"
 #include "volumefull.h"
 
 const char KW_MAIN_CLASS[] = "CKWMainWindow";
 CKWMainWindow* theApp = nullptr;
-
-namespace {
-const UINT_PTR IDLE_TIMER = 1;
-const UINT IDLE_TIMER_MS = 3000;
-}
-
-UINT KWItemDeletingMessage() {
-    static UINT message = RegisterWindowMessageA("Item Deleting");
-    return message;
-}
-
-UINT KWItemArchiveChangingMessage() {
-    static UINT message = RegisterWindowMessageA("Item Archive Changing");
-    return message;
-}
 
 CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog,
                              std::unique_ptr<CKWEngineLink> engineLink)
@@ -161,13 +147,12 @@ int CKWMainWindow::OnIdle() {
 }
 
 bool CKWMainWindow::StartTimer() {
-    // The tick does no work itself: it only wakes the loop for an idle step.
-    if (hwnd && !timer) timer = SetTimer(hwnd, IDLE_TIMER, IDLE_TIMER_MS, nullptr);
+    if (hwnd && !timer) timer = SetTimer(hwnd, KW_IDLE_TIMER, KW_IDLE_TIMER_MS, nullptr);
     return timer != 0;
 }
 
 void CKWMainWindow::StopTimer() {
-    if (timer && hwnd) KillTimer(hwnd, IDLE_TIMER);
+    if (timer && hwnd) KillTimer(hwnd, KW_IDLE_TIMER);
     timer = 0;
 }
 

@@ -5,13 +5,12 @@
 #include "droptarget.h"
 #include "help.h"
 #include "resources/resource.h"
+#include "uinames.h"
 
 namespace {
 // Where the subclass procedure finds the object of its control.
 const char TREE_OBJECT_PROPERTY[] = "KWTreeView";
 const int STR_CATALOG_FILE = 9;
-// Bit 30 of a key message: the key was already down, the press repeats.
-const LPARAM KEY_WAS_DOWN = 0x40000000;
 
 int32_t AddResourceIcon(CKWIconList& list, HINSTANCE instance, int id) {
     HICON icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
@@ -51,24 +50,14 @@ void CKWTreeView::AddOwnIcons(HINSTANCE from) {
     catalog.SetStateIcons(version >= 0 ? version : 0, warning >= 0 ? warning : 0);
 }
 
-UINT CKWTreeView::ItemDeletingMessage() {
-    static UINT message = RegisterWindowMessageA("Item Deleting");
-    return message;
-}
-
-UINT CKWTreeView::ItemArchiveChangingMessage() {
-    static UINT message = RegisterWindowMessageA("Item Archive Changing");
-    return message;
-}
-
 void CKWTreeView::ItemDeleting(KWItem item) {
     HWND parent = hwnd ? GetParent(hwnd) : nullptr;
-    if (parent) SendMessageA(parent, ItemDeletingMessage(), 0, reinterpret_cast<LPARAM>(item));
+    if (parent) SendMessageA(parent, KWItemDeletingMessage(), 0, reinterpret_cast<LPARAM>(item));
 }
 
 void CKWTreeView::ItemArchiveChanging(KWItem item) {
     HWND parent = hwnd ? GetParent(hwnd) : nullptr;
-    if (parent) SendMessageA(parent, ItemArchiveChangingMessage(), 0, reinterpret_cast<LPARAM>(item));
+    if (parent) SendMessageA(parent, KWItemArchiveChangingMessage(), 0, reinterpret_cast<LPARAM>(item));
 }
 
 bool CKWTreeView::Create(HWND parent, const RECT& area, int childId, DWORD extraExStyle, DWORD extraStyle) {
@@ -146,7 +135,7 @@ LRESULT CKWTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnDestroy();
         break;
     case WM_KEYDOWN:
-        if (attached && !(lParam & KEY_WAS_DOWN)) {
+        if (attached && !(lParam & KW_KEY_WAS_DOWN)) {
             if (wParam == VK_DELETE) DeleteSelected();
             if (wParam == VK_F1) PostMessageA(GetParent(hwnd), WM_COMMAND, CMD_HELP_TOPICS, 0);
         }

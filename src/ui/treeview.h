@@ -62,10 +62,8 @@ public:
     void DeleteSelected() { commands.DeleteSelected(); }
     void DeleteVersionsOfSelected() { commands.DeleteVersionsOfSelected(); }
 
-    // Sent to the tree's parent (the main window) before an item goes and
-    // before a version's archive segment is marked deleted; lParam the item.
-    static UINT ItemDeletingMessage();
-    static UINT ItemArchiveChangingMessage();
+    // Tell the tree's parent with KWItemDeletingMessage and
+    // KWItemArchiveChangingMessage (uinames.h).
     void ItemDeleting(KWItem item) override;
     void ItemArchiveChanging(KWItem item) override;
 

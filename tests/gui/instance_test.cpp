@@ -49,7 +49,7 @@ TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
     ASSERT_NE(nullptr, before);
     // As the system sends it when the non-client metrics change (it cannot be posted).
     DWORD_PTR answer = 0;
-    SendMessageTimeoutA(before, WM_SETTINGCHANGE, 0x2A, 0, SMTO_ABORTIFHUNG, LIMIT_MS, &answer);
+    SendMessageTimeoutA(before, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG, LIMIT_MS, &answer);
     HWND after = WaitForOtherWindow("CKWMainWindow", "Keepwrite", before, LIMIT_MS);
     ASSERT_NE(nullptr, after);
     EXPECT_FALSE(IsWindow(before));

@@ -92,7 +92,8 @@ TEST_F(MainWindowTest, EndOfSessionStopsTheEngineAndSavesTheCatalog) {
 
 TEST_F(MainWindowTest, IconTitleFontAndWindowMetricsChangesAskForAReload) {
     struct Case { WPARAM parameter; bool reload; };
-    for (const Case& c : {Case{0x14, false}, Case{0x22, true}, Case{0x2A, true}}) {
+    for (const Case& c : {Case{SPI_SETDESKWALLPAPER, false}, Case{SPI_SETICONTITLELOGFONT, true},
+                         Case{SPI_SETNONCLIENTMETRICS, true}}) {
         app->restartRequested = false;
         app->configuredArchivePath = "D:\\Versions";
         SendMessageA(app->hwnd, WM_SETTINGCHANGE, c.parameter, 0);

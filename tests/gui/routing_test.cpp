@@ -1,6 +1,7 @@
 // Where commands, keys, the context menu and the tree's notices go.
 #include "mainfixture.h"
 #include "resources/resource.h"
+#include "ui/uinames.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,6 +13,7 @@
 #include "keyinput.h"
 #include "resources/resource.h"
 #include "treeharness.h"
+#include "ui/uinames.h"
 
 namespace {
 const char DELETE_CAPTION[] = "Keepwrite - Confirm Delete";
@@ -70,7 +71,7 @@ protected:
         return OleDrop(&data, allowed);
     }
     void PressKey(WPARAM key, bool repeated = false) {
-        SendMessageA(tree->hwnd, WM_KEYDOWN, key, repeated ? 0x40000001 : 1);
+        SendMessageA(tree->hwnd, WM_KEYDOWN, key, repeated ? (KW_KEY_WAS_DOWN | 1) : 1);
         Pump();
     }
 };

@@ -7,6 +7,7 @@
 
 #include "catalog/records.h"
 #include "resources/resource.h"
+#include "ui/uinames.h"
 
 namespace {
 TreeBoxAnswerer* activeAnswerer = nullptr;
@@ -84,9 +85,9 @@ void CALLBACK TreeBoxAnswerer::Deadline(HWND, UINT, UINT_PTR, DWORD) {
 
 LRESULT CALLBACK TreeWindowTest::OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TreeWindowTest* self = reinterpret_cast<TreeWindowTest*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self && (message == CKWTreeView::ItemDeletingMessage() || message == CKWTreeView::ItemArchiveChangingMessage())) {
+    if (self && (message == KWItemDeletingMessage() || message == KWItemArchiveChangingMessage())) {
         OwnerNotice notice;
-        notice.archiveChanging = message == CKWTreeView::ItemArchiveChangingMessage();
+        notice.archiveChanging = message == KWItemArchiveChangingMessage();
         notice.item = reinterpret_cast<KWItem>(lParam);
         notice.recordPresent = self->tree && self->tree->Catalog().GetRecord(notice.item) != nullptr;
         notice.text = self->Text(notice.item);

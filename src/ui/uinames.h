@@ -1,0 +1,22 @@
+// Names for the numbers the windows share with the system and with each
+// other: timer ids, key message flags and window messages.
+#pragma once
+#include <windows.h>
+
+// The main window's one timer. Its tick does no work itself: it only wakes
+// the main loop for an idle step.
+const UINT_PTR KW_IDLE_TIMER = 1;
+const UINT KW_IDLE_TIMER_MS = 3000;
+
+// Bit 30 of a key message's lParam: the key was already down, the press repeats.
+const LPARAM KW_KEY_WAS_DOWN = 0x40000000;
+
+// The message the platform posts to the focused window as it takes F1 off
+// the queue; its default processing asks the window's parent for help.
+const UINT KW_WM_KEYF1 = 0x004D;
+
+// Registered messages the catalog tree sends its parent (the main window)
+// before an item goes and before a version's archive segment is marked
+// deleted; lParam the item.
+UINT KWItemDeletingMessage();
+UINT KWItemArchiveChangingMessage();
