@@ -140,15 +140,16 @@ void CKWMainWindow::OnSize() {
 }
 
 void CKWMainWindow::OnDisplayChange(int width, int height) {
-    int32_t x = normalRect.left, y = normalRect.top;
-    int32_t w = normalRect.right - normalRect.left, h = normalRect.bottom - normalRect.top;
+    SettingsRect& normal = settings.normalRect;
+    int32_t x = normal.left, y = normal.top;
+    int32_t w = normal.right - normal.left, h = normal.bottom - normal.top;
     if (!FitOnScreen(width, height, &x, &y, &w, &h)) return;
-    normalRect = {x, y, x + w, y + h};
+    normal = {x, y, x + w, y + h};
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     if (!GetWindowPlacement(hwnd, &placement)) return;
     // The restored position moves; a minimized or maximized window keeps its state.
-    placement.rcNormalPosition = normalRect;
+    placement.rcNormalPosition = {normal.left, normal.top, normal.right, normal.bottom};
     SetWindowPlacement(hwnd, &placement);
 }
 

@@ -45,25 +45,18 @@ bool CKWMainWindow::RegisterWindowClass(HINSTANCE instance) {
 }
 
 void CKWMainWindow::SetProgramDirectory(const char* directory) {
-    programDirectory = directory;
     settings.SetProgramDirectory(directory);
     SelectSettingsBackend(&settings);
-    if (*directory) {
-        iniPath = directory;
-        AppendPathComponent(&iniPath, LoadText(instance, 5).c_str());
-    }
-    configuredArchivePath.Clear();
-    archivePath = programDirectory;
-    AppendPathComponent(&archivePath, LoadText(instance, IDS_ARCHIVE_FOLDER).c_str());
 }
 
 bool CKWMainWindow::Create(const char* title) {
-    normalRect = {10, 10, 500, 500};
-    LoadSettings();
-    int32_t x = normalRect.left, y = normalRect.top;
-    int32_t w = normalRect.right - normalRect.left, h = normalRect.bottom - normalRect.top;
+    settings.normalRect = SETTINGS_DEFAULT_RECT;
+    ::LoadSettings(&settings);
+    SettingsRect& normal = settings.normalRect;
+    int32_t x = normal.left, y = normal.top;
+    int32_t w = normal.right - normal.left, h = normal.bottom - normal.top;
     if (FitOnScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &x, &y, &w, &h))
-        normalRect = {x, y, x + w, y + h};
+        normal = {x, y, x + w, y + h};
     HWND window = CreateWindowExA(0, KW_MAIN_CLASS, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w, h,
                                   nullptr, nullptr, instance, nullptr);
     if (!window) return false;
@@ -78,7 +71,7 @@ bool CKWMainWindow::Create(const char* title) {
     RECT area = {layout.tree.left, layout.tree.top, layout.tree.left + layout.tree.width,
                  layout.tree.top + layout.tree.height};
     int warning = 0;
-    ErrCode prepared = tree->PrepareArchiveDirectory(archivePath);
+    ErrCode prepared = tree->PrepareArchiveDirectory(settings.archivePath);
     if (prepared == ERR_SHARING_VIOLATION) {
         // Another process keeps versions there: two owners would undo each other's catalog.
         warning = IDS_ARCHIVE_IN_USE;
@@ -94,7 +87,7 @@ bool CKWMainWindow::Create(const char* title) {
     // The sheet opens once the main loop runs, over the shown window.
     std::string text = LoadText(instance, warning);
     if (warning == IDS_ARCHIVE_IN_USE)
-        text = FillInserts(text.c_str(), archivePath, tree->ArchiveHolderName().c_str()).Get();
+        text = FillInserts(text.c_str(), settings.archivePath, tree->ArchiveHolderName().c_str()).Get();
     if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, text, warning + 1))
         PostMessageA(hwnd, WM_COMMAND, CMD_SETTINGS, 0);
     AdjustMenus();
@@ -103,7 +96,7 @@ bool CKWMainWindow::Create(const char* title) {
 
 void CKWMainWindow::Show(int showCommand) {
     // Showing records the placement, which clears the mark that was read.
-    bool startMinimized = minimized;
+    bool startMinimized = settings.minimized;
     ShowWindow(hwnd, showCommand);
     if (startMinimized && TreeWindow()) ShowWindow(hwnd, SW_MINIMIZE);
     UpdateWindow(hwnd);
@@ -138,7 +131,7 @@ int CKWMainWindow::OnIdle() {
     if (engine->IsVolumeFull()) {
         SetForegroundWindow(hwnd);
         KWVolumeFullDialog dialog;
-        dialog.archivePath = archivePath;
+        dialog.archivePath = settings.archivePath;
         dialog.help = this;
         RunVolumeFullDialog(instance, hwnd, dialog);
         engine->ClearVolumeFull();
@@ -158,7 +151,7 @@ void CKWMainWindow::StopTimer() {
 
 void CKWMainWindow::RequestArchivePathChange(const char* path) {
     // Without a catalog every path restarts, even the same one.
-    if (!TreeWindow() || !EqualNoCase(path, configuredArchivePath)) {
+    if (!TreeWindow() || !EqualNoCase(path, settings.configuredArchivePath)) {
         restartRequested = true;
         pendingArchivePath = path;
     }
@@ -166,11 +159,11 @@ void CKWMainWindow::RequestArchivePathChange(const char* path) {
 
 void CKWMainWindow::RequestReload() {
     restartRequested = true;
-    pendingArchivePath = configuredArchivePath;
+    pendingArchivePath = settings.configuredArchivePath;
 }
 
 bool CKWMainWindow::ConfirmExit() {
-    bool confirmed = minimized || AskOkCancel(instance, hwnd, IDS_CONFIRM_EXIT, IDS_CONFIRM_EXIT_CAPTION);
+    bool confirmed = settings.minimized || AskOkCancel(instance, hwnd, IDS_CONFIRM_EXIT, IDS_CONFIRM_EXIT_CAPTION);
     if (confirmed) PostQuitMessage(0);
     return confirmed;
 }
@@ -204,20 +197,8 @@ void CKWMainWindow::Refresh() {
     engine->ResetSpaceThreshold();
 }
 
-void CKWMainWindow::LoadSettings() {
-    settings.normalRect = {normalRect.left, normalRect.top, normalRect.right, normalRect.bottom};
-    ::LoadSettings(&settings);
-    normalRect = {settings.normalRect.left, settings.normalRect.top, settings.normalRect.right,
-                  settings.normalRect.bottom};
-    minimized = settings.minimized;
-    configuredArchivePath = settings.configuredArchivePath;
-    archivePath = settings.archivePath;
-}
-
 void CKWMainWindow::SaveSettings() {
     if (hwnd) RecordPlacement();
-    settings.normalRect = {normalRect.left, normalRect.top, normalRect.right, normalRect.bottom};
-    settings.minimized = minimized;
     // A window closed with its close box is gone by now; the placement it
     // had when it went is kept all the same.
     ::SaveSettings(settings, hwnd != nullptr || placementAtClose);
@@ -287,7 +268,7 @@ void CKWMainWindow::AdjustMenus() {
     if (!TreeWindow()) {
         EnableMenuItem(menu, CMD_PRINT_WINDOW, MF_BYCOMMAND | MF_GRAYED);
         // A window without a catalog never starts minimized.
-        minimized = false;
+        settings.minimized = false;
     }
 }
 
@@ -301,9 +282,10 @@ void CKWMainWindow::RecordPlacement() {
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     if (!GetWindowPlacement(hwnd, &placement)) {
-        minimized = false;
+        settings.minimized = false;
         return;
     }
-    normalRect = placement.rcNormalPosition;
-    minimized = IsIconic(hwnd) != FALSE;
+    const RECT& normal = placement.rcNormalPosition;
+    settings.normalRect = {normal.left, normal.top, normal.right, normal.bottom};
+    settings.minimized = IsIconic(hwnd) != FALSE;
 }

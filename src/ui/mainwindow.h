@@ -43,7 +43,7 @@ public:
     void RequestReload();
     bool IsRestartRequested() const { return restartRequested; }
     CKWString GetPendingArchivePath() const { return pendingArchivePath; }
-    CKWString GetConfiguredArchivePath() const { return configuredArchivePath; }
+    CKWString GetConfiguredArchivePath() const { return settings.configuredArchivePath; }
 
     // Asks before the exit unless the window is minimized; posts the quit message when confirmed.
     bool ConfirmExit();
@@ -65,20 +65,16 @@ public:
     HWND helpButton = nullptr;
     HWND deleteButton = nullptr;
     HWND settingsButton = nullptr;
-    CKWString programDirectory;
-    CKWString iniPath;
-    CKWString configuredArchivePath;
-    CKWString archivePath;
     KWLayout layout = {};
     bool newShellLook = false;
-    RECT normalRect = {10, 10, 500, 500};
-    bool minimized = false;
     // The placement was recorded as the window was destroyed.
     bool placementAtClose = false;
     bool restartRequested = false;
     CKWString pendingArchivePath;
     bool helpOpened = false;
-    // What the settings store reads and writes (registry or INI file).
+    // The one copy of the settings: the archive location and the window's
+    // restored rectangle and minimized state, which the window keeps up to
+    // date as it moves; read by Create, written at the shut-down.
     SettingsRecord settings;
 
     // Drawing resources.
@@ -93,7 +89,6 @@ public:
     CKWBusyIndicator busy;           // busyFrame, busyAnimating, busyNextTick, busyStartTick
 
 private:
-    void LoadSettings();
     void SaveSettings();
     void CreateDrawingResources();
     void ReleaseDrawingResources();

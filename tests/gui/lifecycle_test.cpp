@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, ClosingConfirmedDestroysTheWindowAndEndsTheLoop) {
 
 TEST_F(MainWindowTest, ClosingWhileMinimizedAsksNothing) {
     ShowWindow(app->hwnd, SW_MINIMIZE);
-    ASSERT_TRUE(app->minimized);
+    ASSERT_TRUE(app->settings.minimized);
     HWND window = app->hwnd;
     BoxAnswerer answer({IDCANCEL}, 3000);
     SendMessageA(window, WM_CLOSE, 0, 0);
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, IconTitleFontAndWindowMetricsChangesAskForAReload) {
     for (const Case& c : {Case{SPI_SETDESKWALLPAPER, false}, Case{SPI_SETICONTITLELOGFONT, true},
                          Case{SPI_SETNONCLIENTMETRICS, true}}) {
         app->restartRequested = false;
-        app->configuredArchivePath = "D:\\Versions";
+        app->settings.configuredArchivePath = "D:\\Versions";
         SendMessageA(app->hwnd, WM_SETTINGCHANGE, c.parameter, 0);
         EXPECT_EQ(c.reload, app->IsRestartRequested()) << "parameter " << c.parameter;
         if (c.reload) {
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, IconTitleFontAndWindowMetricsChangesAskForAReload) {
 }
 
 TEST_F(MainWindowTest, ArchivePathChangesRestartUnlessTheSamePathWithACatalog) {
-    app->configuredArchivePath = "C:\\Archive";
+    app->settings.configuredArchivePath = "C:\\Archive";
     app->RequestArchivePathChange("c:\\ARCHIVE");
     EXPECT_FALSE(app->IsRestartRequested());
     app->RequestArchivePathChange("C:\\Elsewhere");
@@ -173,21 +173,21 @@ TEST_F(MainWindowTest, ActivationGivesTheTreeTheFocus) {
 
 TEST_F(MainWindowTest, PlacementFollowsMovesAndResizes) {
     SetWindowPos(app->hwnd, nullptr, 40, 50, 600, 420, SWP_NOZORDER);
-    EXPECT_EQ(40, app->normalRect.left);
-    EXPECT_EQ(50, app->normalRect.top);
-    EXPECT_EQ(640, app->normalRect.right);
-    EXPECT_EQ(470, app->normalRect.bottom);
+    EXPECT_EQ(40, app->settings.normalRect.left);
+    EXPECT_EQ(50, app->settings.normalRect.top);
+    EXPECT_EQ(640, app->settings.normalRect.right);
+    EXPECT_EQ(470, app->settings.normalRect.bottom);
     ShowWindow(app->hwnd, SW_MAXIMIZE);
-    EXPECT_FALSE(app->minimized);
-    EXPECT_EQ(640, app->normalRect.right) << "a maximized window keeps its restored rectangle";
+    EXPECT_FALSE(app->settings.minimized);
+    EXPECT_EQ(640, app->settings.normalRect.right) << "a maximized window keeps its restored rectangle";
     ShowWindow(app->hwnd, SW_MINIMIZE);
-    EXPECT_TRUE(app->minimized);
+    EXPECT_TRUE(app->settings.minimized);
 }
 
 TEST_F(MainWindowTest, DisplayChangeBringsAWindowOffTheScreenBack) {
     SetWindowPos(app->hwnd, nullptr, 900, 100, 400, 300, SWP_NOZORDER);
     SendMessageA(app->hwnd, WM_DISPLAYCHANGE, 24, MAKELPARAM(800, 600));
-    EXPECT_EQ(400, app->normalRect.left);
+    EXPECT_EQ(400, app->settings.normalRect.left);
     RECT r;
     GetWindowRect(app->hwnd, &r);
     EXPECT_EQ(400, r.left);
@@ -283,11 +283,11 @@ TEST_F(MainWindowTest, ClosingByAnyRouteKeepsThePlacementForTheNextStart) {
         Close();
 
         Open(true);
-        EXPECT_EQ(60, app->normalRect.left) << c.what;
-        EXPECT_EQ(70, app->normalRect.top) << c.what;
-        EXPECT_EQ(620, app->normalRect.right) << c.what;
-        EXPECT_EQ(500, app->normalRect.bottom) << c.what;
-        EXPECT_EQ(c.minimize, app->minimized) << c.what;
+        EXPECT_EQ(60, app->settings.normalRect.left) << c.what;
+        EXPECT_EQ(70, app->settings.normalRect.top) << c.what;
+        EXPECT_EQ(620, app->settings.normalRect.right) << c.what;
+        EXPECT_EQ(500, app->settings.normalRect.bottom) << c.what;
+        EXPECT_EQ(c.minimize, app->settings.minimized) << c.what;
         EXPECT_EQ(c.minimize, IsIconic(app->hwnd) != FALSE) << c.what;
         WINDOWPLACEMENT placement = {};
         placement.length = sizeof placement;
