@@ -62,7 +62,7 @@ public:
     KWItem FindDocument(KWItem category, const char* path);
     ErrCode GetVersionIndex(KWItem version, int* index);
     KWItem GetSelectedItem();
-    uint32_t GetSelectionKind();  // a record kind, 0 when nothing is selected
+    KWRecordKind GetSelectionKind();  // RECORD_NONE when nothing is selected
 
     // Records and texts.
     CatalogRecord* GetRecord(KWItem item);

@@ -66,7 +66,7 @@ ErrCode CKWCatalog::GetVersionIndex(KWItem version, int* index) {
 
 KWItem CKWCatalog::GetSelectedItem() { return tree_->GetSelection(); }
 
-uint32_t CKWCatalog::GetSelectionKind() {
+KWRecordKind CKWCatalog::GetSelectionKind() {
     CatalogRecord* record = GetRecord(GetSelectedItem());
     return record ? record->kind : RECORD_NONE;
 }

@@ -7,18 +7,19 @@
 #include "../base/kwstring.h"
 #include "../platform/platform.h"
 
-// Record kinds, also the tree's selection kinds (0: nothing selected).
-enum : uint32_t { RECORD_NONE = 0, RECORD_CATEGORY = 1, RECORD_DOCUMENT = 2, RECORD_VERSION = 3 };
+// Record kinds, also what kind of item the tree has selected (RECORD_NONE:
+// nothing). The catalog file keeps them as these numbers.
+enum KWRecordKind : uint32_t { RECORD_NONE = 0, RECORD_CATEGORY = 1, RECORD_DOCUMENT = 2, RECORD_VERSION = 3 };
 
 enum : uint16_t { TRACKING_NORMAL = 0, TRACKING_UNREACHABLE = 2 };
 
 struct CatalogRecord {
-    explicit CatalogRecord(uint32_t kind) : kind(kind) {}
+    explicit CatalogRecord(KWRecordKind kind) : kind(kind) {}
     virtual ~CatalogRecord() {}
     // A fresh copy, strings included; none when memory runs out.
     virtual std::unique_ptr<CatalogRecord> Clone() const = 0;
 
-    uint32_t kind;
+    KWRecordKind kind;
 };
 
 struct CategoryItem : CatalogRecord {

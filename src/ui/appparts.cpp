@@ -48,8 +48,8 @@ void CKWAppCatalog::DestroyTreeWindow() {
     core->treeCreated = false;
 }
 
-int CKWAppCatalog::GetSelectionKind() {
-    return GetWindow() ? static_cast<int>(core->treeView.GetSelectionKind()) : KW_SELECTED_NOTHING;
+KWRecordKind CKWAppCatalog::GetSelectionKind() {
+    return GetWindow() ? core->treeView.GetSelectionKind() : RECORD_NONE;
 }
 
 bool CKWAppCatalog::IsChanged() const { return GetWindow() && core->treeView.IsChanged(); }

@@ -39,7 +39,7 @@ public:
     bool CreateTreeWindow(HWND parent, const RECT& area) override;
     HWND GetWindow() const override;
     void DestroyTreeWindow() override;
-    int GetSelectionKind() override;
+    KWRecordKind GetSelectionKind() override;
     bool IsChanged() const override;
     void ClearChanged() override;
     ErrCode SaveCatalog() override;

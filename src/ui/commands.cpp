@@ -4,9 +4,9 @@
 
 const int KW_ITEM_COMMANDS[6] = {CMD_OPEN, CMD_OPEN_FOLDER, CMD_COPY_TO, CMD_DELETE, CMD_DELETE_VERSIONS, CMD_PRINT};
 
-bool IsItemCommandEnabled(int kind, int command) {
-    bool anyItem = kind == 1 || kind == 2 || kind == 3;
-    bool documentOrVersion = kind == 2 || kind == 3;
+bool IsItemCommandEnabled(KWRecordKind kind, int command) {
+    bool anyItem = kind == RECORD_CATEGORY || kind == RECORD_DOCUMENT || kind == RECORD_VERSION;
+    bool documentOrVersion = kind == RECORD_DOCUMENT || kind == RECORD_VERSION;
     switch (command) {
     case CMD_OPEN:
     case CMD_OPEN_FOLDER:

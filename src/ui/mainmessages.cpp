@@ -159,7 +159,7 @@ HMENU CKWMainWindow::FileMenu() const {
 }
 
 void CKWMainWindow::UpdateFileMenu(HMENU fileMenu) {
-    int kind = tree->GetSelectionKind();
+    KWRecordKind kind = tree->GetSelectionKind();
     for (int command : KW_ITEM_COMMANDS) {
         UINT state = IsItemCommandEnabled(kind, command) ? MF_ENABLED : MF_GRAYED;
         EnableMenuItem(fileMenu, static_cast<UINT>(command), MF_BYCOMMAND | state);

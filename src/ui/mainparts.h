@@ -9,16 +9,9 @@
 #include <string>
 
 #include "base/errcode.h"
+#include "catalog/records.h"
 
 struct KWTreeItem;  // the catalog's item handle: a tree control item
-
-// What the catalog tree reports as selected.
-enum KWSelectionKind : int {
-    KW_SELECTED_NOTHING = 0,
-    KW_SELECTED_CATEGORY = 1,
-    KW_SELECTED_DOCUMENT = 2,
-    KW_SELECTED_VERSION = 3,
-};
 
 // The catalog tree object as the main window sees it.
 class CKWCatalogView {
@@ -39,7 +32,7 @@ public:
     virtual HWND GetWindow() const = 0;
     // Destroys the tree window, which saves the catalog if it was loaded.
     virtual void DestroyTreeWindow() = 0;
-    virtual int GetSelectionKind() = 0;
+    virtual KWRecordKind GetSelectionKind() = 0;
     // The catalog's changed mark, and saving the catalog file.
     virtual bool IsChanged() const = 0;
     virtual void ClearChanged() = 0;
@@ -89,7 +82,7 @@ public:
     bool CreateTreeWindow(HWND, const RECT&) override { return false; }
     HWND GetWindow() const override { return nullptr; }
     void DestroyTreeWindow() override {}
-    int GetSelectionKind() override { return KW_SELECTED_NOTHING; }
+    KWRecordKind GetSelectionKind() override { return RECORD_NONE; }
     bool IsChanged() const override { return false; }
     void ClearChanged() override {}
     ErrCode SaveCatalog() override { return 0; }

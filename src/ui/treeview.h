@@ -46,8 +46,7 @@ public:
     CKWItemCommands& Commands() { return commands; }
     CKWWin32CommandHost& CommandHost() { return host; }
     HIMAGELIST ImageList() const { return iconList.GetImageList(); }
-    // 0 nothing, 1 category, 2 document, 3 version.
-    uint32_t GetSelectionKind() { return catalog.GetSelectionKind(); }
+    KWRecordKind GetSelectionKind() { return catalog.GetSelectionKind(); }
     bool IsChanged() const { return catalog.IsChanged(); }
     void ClearChanged() { catalog.SetChanged(false); }
     // -1 without writing when the catalog was not loaded.

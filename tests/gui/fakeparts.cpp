@@ -19,17 +19,17 @@ void FakeCatalog::DestroyTreeWindow() {
     window_ = nullptr;
 }
 
-int FakeCatalog::GetSelectionKind() {
+KWRecordKind FakeCatalog::GetSelectionKind() {
     HTREEITEM item = Selected();
-    if (!item) return KW_SELECTED_NOTHING;
+    if (!item) return RECORD_NONE;
     TVITEMA data = {};
     data.mask = TVIF_PARAM;
     data.hItem = item;
     SendMessageA(window_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
-    return static_cast<int>(data.lParam);
+    return static_cast<KWRecordKind>(data.lParam);
 }
 
-HTREEITEM FakeCatalog::Add(const char* text, int kind, HTREEITEM parent) {
+HTREEITEM FakeCatalog::Add(const char* text, KWRecordKind kind, HTREEITEM parent) {
     TVINSERTSTRUCTA insert = {};
     insert.hParent = parent ? parent : TVI_ROOT;
     insert.hInsertAfter = TVI_LAST;

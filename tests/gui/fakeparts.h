@@ -20,7 +20,7 @@ public:
     bool CreateTreeWindow(HWND parent, const RECT& area) override;
     HWND GetWindow() const override { return window_; }
     void DestroyTreeWindow() override;
-    int GetSelectionKind() override;
+    KWRecordKind GetSelectionKind() override;
     ErrCode archiveError = 0;
     bool warnings = false;
     bool IsChanged() const override { return changed; }
@@ -42,7 +42,7 @@ public:
     void PrintWindow() override { ++calls["PrintWindow"]; }
 
     // An item of `kind` under `parent` (null: at the root).
-    HTREEITEM Add(const char* text, int kind, HTREEITEM parent = nullptr);
+    HTREEITEM Add(const char* text, KWRecordKind kind, HTREEITEM parent = nullptr);
     void Select(HTREEITEM item);
     HTREEITEM Selected() const;
 

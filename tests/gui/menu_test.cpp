@@ -106,9 +106,9 @@ TEST_F(MainWindowTest, OpeningTheFileMenuHighlightsOpenWithItsStatusText) {
 }
 
 TEST_F(MainWindowTest, FileMenuStatesFollowTheSelectedKind) {
-    HTREEITEM category = catalog->Add("Text Document", KW_SELECTED_CATEGORY);
-    HTREEITEM document = catalog->Add("notes.txt", KW_SELECTED_DOCUMENT, category);
-    HTREEITEM version = catalog->Add("notes.txt  - Monday", KW_SELECTED_VERSION, document);
+    HTREEITEM category = catalog->Add("Text Document", RECORD_CATEGORY);
+    HTREEITEM document = catalog->Add("notes.txt", RECORD_DOCUMENT, category);
+    HTREEITEM version = catalog->Add("notes.txt  - Monday", RECORD_VERSION, document);
     // Open first: an item that expands becomes the selection.
     for (HTREEITEM parent : {category, document})
         SendMessageA(catalog->GetWindow(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));

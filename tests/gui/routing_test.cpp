@@ -80,9 +80,9 @@ POINT ScreenPointOf(HWND tree, HTREEITEM item) {
 }
 
 TEST_F(MainWindowTest, RightClickOnAnItemSelectsItAndShowsTheFileMenu) {
-    HTREEITEM category = catalog->Add("Text Document", KW_SELECTED_CATEGORY);
-    HTREEITEM other = catalog->Add("Word Document", KW_SELECTED_CATEGORY);
-    HTREEITEM document = catalog->Add("report.doc", KW_SELECTED_DOCUMENT, other);
+    HTREEITEM category = catalog->Add("Text Document", RECORD_CATEGORY);
+    HTREEITEM other = catalog->Add("Word Document", RECORD_CATEGORY);
+    HTREEITEM document = catalog->Add("report.doc", RECORD_DOCUMENT, other);
     SendMessageA(catalog->GetWindow(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(other));
     catalog->Select(category);
     POINT at = ScreenPointOf(catalog->GetWindow(), document);
@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, RightClickOnAnItemSelectsItAndShowsTheFileMenu) {
 }
 
 TEST_F(MainWindowTest, RightClickOnEmptySpaceShowsNothingAndKeepsTheSelection) {
-    HTREEITEM category = catalog->Add("Text Document", KW_SELECTED_CATEGORY);
+    HTREEITEM category = catalog->Add("Text Document", RECORD_CATEGORY);
     catalog->Select(category);
     RECT client;
     GetClientRect(catalog->GetWindow(), &client);
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, RightClickOnEmptySpaceShowsNothingAndKeepsTheSelection) {
 }
 
 TEST_F(MainWindowTest, ContextRequestsFromOtherWindowsShowNoMenu) {
-    catalog->Add("Text Document", KW_SELECTED_CATEGORY);
+    catalog->Add("Text Document", RECORD_CATEGORY);
     MenuCloser closer(nullptr);
     POINT at = {20, 20};
     ClientToScreen(app->helpButton, &at);
@@ -122,8 +122,8 @@ TEST_F(MainWindowTest, ContextRequestsFromOtherWindowsShowNoMenu) {
 }
 
 TEST_F(MainWindowTest, DeletedTreeItemsAreForgottenByTheEngine) {
-    HTREEITEM category = catalog->Add("Text Document", KW_SELECTED_CATEGORY);
-    HTREEITEM document = catalog->Add("notes.txt", KW_SELECTED_DOCUMENT, category);
+    HTREEITEM category = catalog->Add("Text Document", RECORD_CATEGORY);
+    HTREEITEM document = catalog->Add("notes.txt", RECORD_DOCUMENT, category);
     SendMessageA(catalog->GetWindow(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(category));
     std::vector<KWTreeItem*> forgotten = engine->forgotten;
     ASSERT_EQ(2u, forgotten.size());
@@ -144,9 +144,9 @@ TEST_F(MainWindowTest, RegisteredNoticesReachForgetItem) {
 }
 
 TEST_F(MainWindowTest, ExpandingAnItemByItsButtonSelectsIt) {
-    HTREEITEM first = catalog->Add("Text Document", KW_SELECTED_CATEGORY);
-    HTREEITEM second = catalog->Add("Word Document", KW_SELECTED_CATEGORY);
-    catalog->Add("report.doc", KW_SELECTED_DOCUMENT, second);
+    HTREEITEM first = catalog->Add("Text Document", RECORD_CATEGORY);
+    HTREEITEM second = catalog->Add("Word Document", RECORD_CATEGORY);
+    catalog->Add("report.doc", RECORD_DOCUMENT, second);
     catalog->Select(first);
     HWND tree = catalog->GetWindow();
     // Find the expand button of the second row by asking the tree what lies where.
