@@ -1,13 +1,13 @@
 #include "helppopup.h"
 
 #include "base/kwstring.h"
+#include "uinames.h"
 
 namespace {
 const char POPUP_CLASS[] = "KWHelpPopup";
 const int MARGIN = 8;
 // The text wraps at this many average characters.
 const int LINE_CHARACTERS = 48;
-const UINT CLOSE_POPUP = WM_APP + 1;
 const UINT TEXT_FORMAT = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
 
 struct PopupState {
@@ -62,7 +62,7 @@ void RequestClose(HWND window) {
     PopupState& s = State();
     if (s.closing) return;
     s.closing = true;
-    PostMessageA(window, CLOSE_POPUP, 0, 0);
+    PostMessageA(window, KW_WM_CLOSE_POPUP, 0, 0);
 }
 
 LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -82,7 +82,7 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) RequestClose(window);
         break;
-    case CLOSE_POPUP:
+    case KW_WM_CLOSE_POPUP:
         DestroyWindow(window);
         return 0;
     case WM_DESTROY:

@@ -84,8 +84,7 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // Whichever way the window goes, the settings keep where it was.
         RecordPlacement();
         placementAtClose = true;
-        if (timer) KillTimer(hwnd, KW_IDLE_TIMER);
-        timer = 0;
+        StopTimer();
         // Children go with the window; what was made for drawing goes now too.
         helpButton = deleteButton = settingsButton = statusBar = nullptr;
         ReleaseDrawingResources();

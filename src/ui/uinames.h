@@ -15,6 +15,9 @@ const LPARAM KW_KEY_WAS_DOWN = 0x40000000;
 // the queue; its default processing asks the window's parent for help.
 const UINT KW_WM_KEYF1 = 0x004D;
 
+// The help pop-up's own message to itself: close now.
+const UINT KW_WM_CLOSE_POPUP = WM_APP + 1;
+
 // Registered messages the catalog tree sends its parent (the main window)
 // before an item goes and before a version's archive segment is marked
 // deleted; lParam the item.
