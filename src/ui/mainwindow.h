@@ -74,7 +74,8 @@ public:
     bool helpOpened = false;
     // The one copy of the settings: the archive location and the window's
     // restored rectangle and minimized state, which the window keeps up to
-    // date as it moves; read by Create, written at the shut-down.
+    // date as it moves; read by Create, written at the shut-down and when the
+    // session ends.
     SettingsRecord settings;
 
     // Drawing resources.
