@@ -4,12 +4,12 @@
 #include "catalog/catalogfile.h"
 #include "droptarget.h"
 #include "help.h"
+#include "resources/kwstrings.h"
 #include "resources/resource.h"
 
 namespace {
 // Where the subclass procedure finds the object of its control.
 const char TREE_OBJECT_PROPERTY[] = "KWTreeView";
-const int STR_CATALOG_FILE = 9;
 // Bit 30 of a key message: the key was already down, the press repeats.
 const LPARAM KEY_WAS_DOWN = 0x40000000;
 
@@ -29,7 +29,7 @@ CKWTreeView::CKWTreeView(HINSTANCE instance)
       commands(catalog, host),
       instance(instance) {
     catalog.SetOwner(this);
-    catalog.SetCatalogFileName(KWLoadString(STR_CATALOG_FILE));
+    catalog.SetCatalogFileName(KWLoadString(IDS_CATALOG_FILE));
     AddOwnIcons(instance);
 }
 

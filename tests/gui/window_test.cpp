@@ -1,5 +1,6 @@
 // The main window's class, children and layout, and the Archive Volume Full dialog.
 #include "mainfixture.h"
+#include "resources/dialogs_ids.h"
 #include "resources/resource.h"
 #include "ui/volumefull.h"
 
