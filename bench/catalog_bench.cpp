@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "catalog/catalogfile.h"
 #include "engine/headless.h"
+#include "resources/kwstrings.h"
 
 namespace {
 double CpuSeconds() {
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     if (SaveCatalogFile(&big.Catalog()) != 0) return 1;
     double saveMs = Millis(s0);
     CKWString catalogPath = archive.c_str();
-    AppendPathComponent(&catalogPath, KWLoadString(9));
+    AppendPathComponent(&catalogPath, KWLoadString(IDS_CATALOG_FILE));
     FILE* f = fopen(catalogPath, "rb");
     fseek(f, 0, SEEK_END);
     long size = ftell(f);

@@ -6,6 +6,7 @@
 #include "../base/paths.h"
 #include "../base/strings.h"
 #include "../delta/filelayer.h"
+#include "../resources/kwstrings.h"
 #include "archivefile.h"
 
 namespace {
@@ -114,7 +115,6 @@ ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo) {
 }
 
 namespace {
-const int kCatalogNameString = 9;
 const char* const kWritableTestPrefix = "KWT";
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -149,7 +149,7 @@ bool IsJobFileName(const char* name) {
     }
     if (!matches) return false;
     std::string prefix = Prefix3(name);
-    for (const char* other : {KWLoadString(kCatalogNameString), kWritableTestPrefix})
+    for (const char* other : {KWLoadString(IDS_CATALOG_FILE), kWritableTestPrefix})
         if (EqualNoCase(prefix.c_str(), Prefix3(other).c_str())) return false;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "../resources/kwstrings.h"
 #include "strings.h"
 
 bool EqualNoCase(const char* a, const char* b) { return PlatCompareNoCase(a ? a : "", b ? b : "") == 0; }
@@ -116,7 +117,7 @@ CKWString PathDirectory(const char* path) {
 namespace {
 const char* CatalogExtension() {
     static CKWString extension;  // taken once from string 9
-    if (extension.IsEmpty()) extension = PathExtension(KWLoadString(9));
+    if (extension.IsEmpty()) extension = PathExtension(KWLoadString(IDS_CATALOG_FILE));
     return extension.Get();
 }
 }

@@ -5,13 +5,14 @@
 
 #include "../base/paths.h"
 #include "../base/strings.h"
+#include "../resources/kwstrings.h"
 
 namespace {
 int32_t ImageOrZero(int32_t image) { return image < 0 ? 0 : image; }
 }
 
 CKWCatalog::CKWCatalog(CKWTreeStore* tree, CKWIconSource* icons, CKWFileTypes* types)
-    : tree_(tree), icons_(icons), types_(types), catalogFileName_(KWLoadString(9)) {}
+    : tree_(tree), icons_(icons), types_(types), catalogFileName_(KWLoadString(IDS_CATALOG_FILE)) {}
 
 void CKWCatalog::SetStateIcons(int32_t versionIcon, int32_t warningIcon) {
     versionIcon_ = versionIcon;

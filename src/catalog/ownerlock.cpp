@@ -5,7 +5,7 @@
 
 #include "../base/paths.h"
 #include "../base/strings.h"
-#include "../resources/resource.h"
+#include "../resources/kwstrings.h"
 
 namespace {
 const char* const kNotes[] = {"", "Keepwrite", "kwarc"};

@@ -6,23 +6,9 @@
 #include "../archive/versionname.h"
 #include "../base/paths.h"
 #include "../platform/platform.h"
+#include "../resources/kwstrings.h"
 
 namespace {
-enum : int {
-    STR_OPEN_FAILED = 29,
-    STR_OPEN_CAPTION = 30,
-    STR_PRINT_FAILED = 31,
-    STR_PRINT_CAPTION = 32,
-    STR_OPERATION_FAILED = 35,
-    STR_OPERATION_CAPTION = 36,
-    STR_NO_PRINT_ASSOCIATION = 61,
-    STR_NO_OPEN_ASSOCIATION = 62,
-    STR_WRITE_PROTECTED = 65,
-    STR_WRITE_PROTECTED_CAPTION = 66,
-    STR_DISK_FULL = 67,
-    STR_DISK_FULL_CAPTION = 68,
-};
-
 // The text up to its first line feed: a line feed would end the entry early.
 std::string OneLine(const char* text) {
     std::string line(text ? text : "");
@@ -33,21 +19,21 @@ std::string OneLine(const char* text) {
 }
 
 KWMessage VerbFailureMessage(bool print, ErrCode status, int32_t shellResult) {
-    int caption = print ? STR_PRINT_CAPTION : STR_OPEN_CAPTION;
-    int text = print ? STR_PRINT_FAILED : STR_OPEN_FAILED;
+    int caption = print ? IDS_PRINT_FAILED_CAPTION : IDS_OPEN_FAILED_CAPTION;
+    int text = print ? IDS_PRINT_FAILED : IDS_OPEN_FAILED;
     if (status == KW_FAILED && ShellHasNoAssociation(shellResult))
-        text = print ? STR_NO_PRINT_ASSOCIATION : STR_NO_OPEN_ASSOCIATION;
+        text = print ? IDS_NO_PRINT_ASSOCIATION : IDS_NO_OPEN_ASSOCIATION;
     else if (status == ERR_DISK_FULL)
-        text = STR_DISK_FULL;
+        text = IDS_DISK_FULL;
     else if (status == ERR_WRITE_PROTECT)
-        text = STR_WRITE_PROTECTED;
+        text = IDS_WRITE_PROTECTED;
     return {text, caption, KW_BOX_WARNING};
 }
 
 KWMessage CopyFailureMessage(ErrCode status) {
-    if (status == ERR_WRITE_PROTECT) return {STR_WRITE_PROTECTED, STR_WRITE_PROTECTED_CAPTION, KW_BOX_ERROR};
-    if (status == ERR_DISK_FULL) return {STR_DISK_FULL, STR_DISK_FULL_CAPTION, KW_BOX_ERROR};
-    return {STR_OPERATION_FAILED, STR_OPERATION_CAPTION, KW_BOX_WARNING};
+    if (status == ERR_WRITE_PROTECT) return {IDS_WRITE_PROTECTED, IDS_WRITE_PROTECTED_CAPTION, KW_BOX_ERROR};
+    if (status == ERR_DISK_FULL) return {IDS_DISK_FULL, IDS_DISK_FULL_CAPTION, KW_BOX_ERROR};
+    return {IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, KW_BOX_WARNING};
 }
 
 std::string FileDialogFilter(const char* description, const char* extension) {

@@ -5,25 +5,13 @@
 #include "../archive/versionname.h"
 #include "../base/paths.h"
 #include "../base/replacefile.h"
+#include "../resources/kwstrings.h"
 #include "itemcommandlogic.h"
 
 namespace {
-enum : int {
-    STR_CONFIRM_DOCUMENT = 14,
-    STR_CONFIRM_DOCUMENT_CAPTION = 15,
-    STR_CONFIRM_VERSION = 16,
-    STR_CONFIRM_VERSION_CAPTION = 17,
-    STR_CONFIRM_CATEGORY = 18,
-    STR_CONFIRM_CATEGORY_CAPTION = 19,
-    STR_NEWEST_VERSION = 20,
-    STR_NEWEST_VERSION_CAPTION = 21,
-    STR_COPY_TO_TITLE = 27,
-    STR_COPY_INTO_ARCHIVE = 93,
-    STR_COPY_INTO_ARCHIVE_CAPTION = 94,
-};
-
-const KWMessage NEWEST_VERSION_REFUSED = {STR_NEWEST_VERSION, STR_NEWEST_VERSION_CAPTION, KW_BOX_ERROR};
-const KWMessage COPY_INTO_ARCHIVE_REFUSED = {STR_COPY_INTO_ARCHIVE, STR_COPY_INTO_ARCHIVE_CAPTION, KW_BOX_ERROR};
+const KWMessage NEWEST_VERSION_REFUSED = {IDS_NEWEST_VERSION_REFUSED, IDS_NEWEST_VERSION_REFUSED_CAPTION,
+                                          KW_BOX_ERROR};
+const KWMessage COPY_INTO_ARCHIVE_REFUSED = {IDS_COPY_INTO_ARCHIVE, IDS_COPY_INTO_ARCHIVE_CAPTION, KW_BOX_ERROR};
 
 // The folder without a separator at its end (a root keeps its own).
 std::string WithoutLastSeparator(std::string folder) {
@@ -73,7 +61,7 @@ void CKWItemCommands::CopySelectedTo() {
 
 void CKWItemCommands::CopyDocumentTo(KWItem document) {
     DocumentItem* record = catalog_.GetDocumentRecord(document);
-    KWFileDialog dialog = DialogFor(true, STR_COPY_TO_TITLE, catalog_.ParentOf(document), record->path);
+    KWFileDialog dialog = DialogFor(true, IDS_COPY_TO_TITLE, catalog_.ParentOf(document), record->path);
     CKWString chosen;
     if (!host_.ChooseFile(dialog, &chosen) || RefuseArchiveTarget(chosen)) return;
     CKWString source;
@@ -95,7 +83,7 @@ void CKWItemCommands::CopyVersionTo(KWItem version) {
     if (directory->ProposeVersionFileName(record->archiveName, static_cast<int16_t>(index), VERSION_CHECK_NONE,
                                           PathDirectory(record->path), &proposed, &exists))
         proposed = record->path;
-    KWFileDialog dialog = DialogFor(true, STR_COPY_TO_TITLE, catalog_.ParentOf(document), proposed);
+    KWFileDialog dialog = DialogFor(true, IDS_COPY_TO_TITLE, catalog_.ParentOf(document), proposed);
     CKWString chosen;
     if (!host_.ChooseFile(dialog, &chosen) || RefuseArchiveTarget(chosen)) return;
     if (ErrCode err = RebuildInto(version, chosen)) host_.Tell(CopyFailureMessage(err));
@@ -127,19 +115,22 @@ void CKWItemCommands::DeleteSelected() {
     // Failures while deleting archive data are not reported; the items stay.
     switch (record->kind) {
     case RECORD_CATEGORY:
-        if (catalog_.CountDocuments(item) > 0 && !host_.Confirm(STR_CONFIRM_CATEGORY, STR_CONFIRM_CATEGORY_CAPTION))
+        if (catalog_.CountDocuments(item) > 0 &&
+            !host_.Confirm(IDS_CONFIRM_DELETE_CATEGORY, IDS_CONFIRM_DELETE_CATEGORY_CAPTION))
             return;
         catalog_.DeleteCategory(item);
         break;
     case RECORD_DOCUMENT:
-        if (host_.Confirm(STR_CONFIRM_DOCUMENT, STR_CONFIRM_DOCUMENT_CAPTION)) catalog_.DeleteDocument(item);
+        if (host_.Confirm(IDS_CONFIRM_DELETE_DOCUMENT, IDS_CONFIRM_DELETE_DOCUMENT_CAPTION))
+            catalog_.DeleteDocument(item);
         break;
     case RECORD_VERSION: {
         int index = -1;
         catalog_.GetVersionIndex(item, &index);
         switch (VersionDeletion(index, catalog_.CountVersions(catalog_.ParentOf(item)))) {
         case KW_VERSION_ASK:
-            if (host_.Confirm(STR_CONFIRM_VERSION, STR_CONFIRM_VERSION_CAPTION)) catalog_.DeleteVersion(item);
+            if (host_.Confirm(IDS_CONFIRM_DELETE_VERSION, IDS_CONFIRM_DELETE_VERSION_CAPTION))
+                catalog_.DeleteVersion(item);
             break;
         case KW_VERSION_REFUSE:
             host_.Tell(NEWEST_VERSION_REFUSED);

@@ -5,25 +5,12 @@
 #include "../archive/archivedirectory.h"
 #include "../archive/versionname.h"
 #include "../base/paths.h"
+#include "../resources/kwstrings.h"
 #include "itemcommandlogic.h"
 
 namespace {
-enum : int {
-    STR_LOCATE_QUESTION = 25,
-    STR_LOCATE_CAPTION = 26,
-    STR_LOCATE_TITLE = 28,
-    STR_FOLDER_NOT_FOUND = 33,
-    STR_FOLDER_CAPTION = 34,
-    STR_OPERATION_FAILED = 35,
-    STR_OPERATION_CAPTION = 36,
-    STR_ARCHIVE_NOT_WRITABLE = 42,
-    STR_ARCHIVE_CAPTION = 43,
-    STR_DOCUMENT_FOLDER_GONE = 44,
-    STR_DOCUMENT_FOLDER_CAPTION = 45,
-};
-
-const KWMessage FOLDER_NOT_FOUND = {STR_FOLDER_NOT_FOUND, STR_FOLDER_CAPTION, KW_BOX_WARNING};
-const KWMessage OPERATION_FAILED = {STR_OPERATION_FAILED, STR_OPERATION_CAPTION, KW_BOX_WARNING};
+const KWMessage FOLDER_NOT_FOUND = {IDS_FOLDER_NOT_FOUND, IDS_FOLDER_NOT_FOUND_CAPTION, KW_BOX_WARNING};
+const KWMessage OPERATION_FAILED = {IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, KW_BOX_WARNING};
 }
 
 CKWItemCommands::CKWItemCommands(CKWCatalog& catalog, CKWCommandHost& host) : catalog_(catalog), host_(host) {}
@@ -33,7 +20,8 @@ int CKWItemCommands::CheckMode() const { return checkMode_ >= 0 ? checkMode_ : V
 bool CKWItemCommands::IsArchiveWritable(bool withMessage) {
     CKWArchiveDirectory* directory = catalog_.ArchiveDirectory();
     bool writable = directory && directory->IsWritable();
-    if (!writable && withMessage) host_.Tell({STR_ARCHIVE_NOT_WRITABLE, STR_ARCHIVE_CAPTION, KW_BOX_WARNING});
+    if (!writable && withMessage)
+        host_.Tell({IDS_ARCHIVE_NOT_WRITABLE, IDS_ARCHIVE_NOT_WRITABLE_CAPTION, KW_BOX_WARNING});
     return writable;
 }
 
@@ -90,7 +78,7 @@ ErrCode CKWItemCommands::RunVerb(KWItem item, const char* verb, int32_t* shellRe
         DocumentItem* document = catalog_.GetDocumentRecord(catalog_.ParentOf(item));
         if (!document) return KW_FAILED;
         if (!FolderExists(PathDirectory(document->path))) {
-            host_.Tell({STR_DOCUMENT_FOLDER_GONE, STR_DOCUMENT_FOLDER_CAPTION, KW_BOX_WARNING});
+            host_.Tell({IDS_DOCUMENT_FOLDER_GONE, IDS_DOCUMENT_FOLDER_GONE_CAPTION, KW_BOX_WARNING});
             return 0;
         }
         if (ErrCode err = MakeVersionAvailable(item, CheckMode(), &target)) return err;
@@ -153,8 +141,8 @@ ErrCode CKWItemCommands::LocateDocument(KWItem document, CKWString* path, bool* 
         *path = record->path;
         return 0;
     }
-    if (!host_.Confirm(STR_LOCATE_QUESTION, STR_LOCATE_CAPTION)) return KW_FAILED;
-    KWFileDialog dialog = DialogFor(false, STR_LOCATE_TITLE, catalog_.ParentOf(document), record->path);
+    if (!host_.Confirm(IDS_LOCATE_QUESTION, IDS_LOCATE_QUESTION_CAPTION)) return KW_FAILED;
+    KWFileDialog dialog = DialogFor(false, IDS_LOCATE_TITLE, catalog_.ParentOf(document), record->path);
     CKWString chosen;
     if (!host_.ChooseFile(dialog, &chosen)) return KW_FAILED;
     if (EqualNoCase(chosen, record->path)) return KW_FAILED;

@@ -5,6 +5,7 @@
 
 #include "../base/paths.h"
 #include "../base/strings.h"
+#include "../resources/kwstrings.h"
 #include "settingsbackend.h"
 
 const char* const KW_REGISTRY_PATH = "Software\\Tallow Systems\\Keepwrite\\1.1";
@@ -18,9 +19,6 @@ const char* const SETTINGS_VALUE_ARCHIVE_PATH = "ArchivePath";
 const char* const SETTINGS_VALUE_WINDOW = "Window";
 
 namespace {
-const int STRING_INI_FILE = 5;
-const int STRING_ARCHIVE_FOLDER = 8;
-
 CKWString Joined(const char* directory, const char* name) {
     CKWString path(directory);
     AppendPathComponent(&path, name);
@@ -72,7 +70,7 @@ void WriteOne(CKWSettingsBackend* store, const char* group, const char* name, co
 
 void SettingsRecord::SetProgramDirectory(const char* directory) {
     programDirectory = directory;
-    if (!programDirectory.IsEmpty()) iniPath = Joined(programDirectory, KWLoadString(STRING_INI_FILE));
+    if (!programDirectory.IsEmpty()) iniPath = Joined(programDirectory, KWLoadString(IDS_INI_FILE));
     SetArchivePath("");
 }
 
@@ -83,7 +81,7 @@ void SettingsRecord::UseRegistry(PlatRegKey root, const char* path) {
 
 void SettingsRecord::SetArchivePath(const char* path) {
     configuredArchivePath = path;
-    archivePath = configuredArchivePath.IsEmpty() ? Joined(programDirectory, KWLoadString(STRING_ARCHIVE_FOLDER))
+    archivePath = configuredArchivePath.IsEmpty() ? Joined(programDirectory, KWLoadString(IDS_ARCHIVE_FOLDER))
                                                   : configuredArchivePath;
 }
 
@@ -145,7 +143,7 @@ ErrCode SaveArchivePath(const char* path, const char* programDirectory, PlatRegK
     bool registry = registryPath && *registryPath;
     // Without a program directory there is no INI file to write to.
     if (!registry && !(programDirectory && *programDirectory)) return KW_FAILED;
-    CKWString iniPath = registry ? CKWString() : Joined(programDirectory, KWLoadString(STRING_INI_FILE));
+    CKWString iniPath = registry ? CKWString() : Joined(programDirectory, KWLoadString(IDS_INI_FILE));
     std::unique_ptr<CKWSettingsBackend> store = BackendFor(root, registryPath, iniPath);
     if (!store->OpenForWriting()) return KW_FAILED;
     bool written = store->OpenGroup(SETTINGS_GROUP_SETTINGS) && store->WriteValue(SETTINGS_VALUE_ARCHIVE_PATH, path) == 0;

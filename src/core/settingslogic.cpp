@@ -6,9 +6,10 @@
 
 #include "../base/strings.h"
 #include "../platform/platform.h"
+#include "../resources/kwstrings.h"
 
 namespace {
-const int kUnitStrings[KW_UNIT_COUNT] = {11, 12, 13};
+const int kUnitStrings[KW_UNIT_COUNT] = {IDS_UNIT_MINUTES, IDS_UNIT_HOURS, IDS_UNIT_DAYS};
 
 // Appends `value` printed with a checked printf form; false when the form is
 // not one this formatter knows.

@@ -1,13 +1,7 @@
-/* Numbers of the settings pages, the Delete Versions dialog and their
-   controls, shared by dialogs.rc and the dialog code. */
+/* Numbers of the dialogs' controls, shared by the resource scripts and the
+   dialog code. The dialogs themselves are numbered in resource.h. */
 #ifndef KW_DIALOGS_IDS_H
 #define KW_DIALOGS_IDS_H
-
-/* Templates */
-#define DLG_GLOBAL_SETTINGS 104
-#define DLG_ADVANCED 105
-#define DLG_DELETE_VERSIONS 111
-#define DLG_ITEM_SETTINGS 114
 
 /* Shared settings controls (Global Settings and Item Settings) */
 #define IDC_TRIGGER_SAVED 1001
@@ -17,7 +11,6 @@
 #define IDC_INTERVAL 1005
 #define IDC_INTERVAL_UNIT 1006
 #define IDC_INTERVAL_SPIN 1011
-#define IDC_PAGE_MORE_INFO 1019
 /* Item Settings only: the header and the numbered frames and labels */
 #define IDC_ITEM_HEADER 1022
 #define IDC_TRIGGER_GROUP 1023
@@ -34,6 +27,16 @@
 /* Delete Versions (Cancel is IDCANCEL, 2) */
 #define IDC_DELETE_CHOSEN 1014
 #define IDC_VERSION_LIST 1015
+
+/* The More Info button of every settings page and of Archive Volume Full */
+#define IDC_MORE_INFO 1019
+
+/* Archive Volume Full */
+#define IDC_VOLUME_FULL_ICON 1030
+#define IDC_VOLUME_FULL_TEXT 1031
+
+/* About: the text, shown when the About picture is missing */
+#define IDC_ABOUT_TEXT 1201
 
 /* Tab titles of the pages */
 #define KW_ITEM_PAGE_TITLE "Item Settings"

@@ -1,27 +1,7 @@
-/* Resource numbers shared by the resource script and the program. */
+/* Resource numbers shared by the resource script and the program. The
+   strings are numbered in kwstrings.h, the dialogs' controls in dialogs_ids.h. */
 #ifndef KW_RESOURCE_H
 #define KW_RESOURCE_H
-
-/* Strings the windows load by number (the table itself is kwstrings.h). */
-#define IDS_WINDOW_TITLE 1
-#define IDS_HELP_BUTTON 2
-#define IDS_DELETE_BUTTON 3
-#define IDS_SETTINGS_BUTTON 4
-#define IDS_ARCHIVE_FOLDER 8
-#define IDS_ARCHIVE_UNREADABLE 46
-#define IDS_ARCHIVE_NOT_FOUND 48
-#define IDS_OPERATION_FAILED 35
-#define IDS_OPERATION_FAILED_CAPTION 36
-#define IDS_CONFIRM_EXIT_CAPTION 53
-#define IDS_CONFIRM_EXIT 54
-#define IDS_STILL_WORKING_CAPTION 55
-#define IDS_STILL_WORKING 56
-#define IDS_ARCHIVE_IN_USE 74
-#define IDS_ARCHIVE_IN_USE_CAPTION 75
-#define IDS_ARCHIVE_IN_USE_REFUSAL 76
-#define IDS_OWNER_PROGRAM 77
-#define IDS_OWNER_KWARC 78
-#define IDS_OWNER_OTHER 79
 
 /* Icons */
 #define IDI_MAIN 101
@@ -64,11 +44,8 @@
 #define CMD_PRINT 40024
 #define CMD_REFRESH 40025
 
-/* Child windows and dialog controls */
+/* Child windows of the main window */
 #define IDC_STATUS_BAR 0
 #define IDC_TREE 1000
-#define IDC_MORE_INFO 1019
-#define IDC_VOLUME_FULL_ICON 1030
-#define IDC_VOLUME_FULL_TEXT 1031
 
 #endif

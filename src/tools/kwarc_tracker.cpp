@@ -16,7 +16,6 @@
 #include "../catalog/catalogfile.h"
 #include "../engine/headless.h"
 #include "../resources/kwstrings.h"
-#include "../resources/resource.h"
 #include "kwarc.h"
 
 namespace {
@@ -50,7 +49,7 @@ public:
                 return FailText(dir.GetPath(), FillInserts(KWLoadString(IDS_ARCHIVE_IN_USE_REFUSAL),
                                                            OwnerKindName(holder)).Get());
             if (err) return Fail(dir.GetPath(), err);
-            RemoveStaleCatalogFiles(dir.GetPath(), KWLoadString(9));
+            RemoveStaleCatalogFiles(dir.GetPath(), KWLoadString(IDS_CATALOG_FILE));
         }
         err = LoadCatalogFile(&tracker->Catalog());
         // The owner holds the file for the moment it saves it: wait that out.
@@ -60,7 +59,7 @@ public:
         }
         if (err == ERR_SHARING_VIOLATION) return Fail(CatalogPath(), err);
         if (err) {
-            fprintf(stderr, "%s\n", KWLoadString(46));
+            fprintf(stderr, "%s\n", KWLoadString(IDS_ARCHIVE_UNREADABLE));
             return 1;
         }
         return 0;
@@ -83,7 +82,7 @@ public:
     }
     CKWString CatalogPath() {
         CKWString path = tracker->ArchiveDirectory().GetPath();
-        AppendPathComponent(&path, KWLoadString(9));
+        AppendPathComponent(&path, KWLoadString(IDS_CATALOG_FILE));
         return path;
     }
     CKWCatalog& Catalog() { return tracker->Catalog(); }
@@ -196,7 +195,7 @@ int CmdTrack(int argc, char** argv) {
         } else if (err) {
             ++failures;
             if (copyRefused && (err == ERR_FILE_EXISTS || err == ERR_ALREADY_EXISTS))
-                FailText(path, KWLoadString(40));
+                FailText(path, KWLoadString(IDS_ARCHIVE_COPY_REFUSED));
             else
                 Fail(path, err);
         } else {

@@ -1,7 +1,8 @@
 #include "about.h"
 
 #include "dialog.h"
-#include "resources/help_ids.h"
+#include "resources/dialogs_ids.h"
+#include "resources/resource.h"
 
 namespace {
 class CAboutBox : public CKWDialog {

@@ -7,10 +7,9 @@
 #include "core/settingslogic.h"
 #include "dialogspages.h"
 #include "resources/dialogs_ids.h"
+#include "resources/kwstrings.h"
 
 namespace {
-const int kInvalidPath = 50;  // caption 51
-
 class CKWAdvancedPage : public CKWSettingsPage {
 public:
     using CKWSettingsPage::CKWSettingsPage;
@@ -45,7 +44,7 @@ protected:
         directory.SetPath(path);
         // Made here, the directory stays even if the sheet is then cancelled.
         if (IsFullyQualifiedPath(path) && directory.Create() == 0) return true;
-        ShowStringBox(GetParent(hwnd), kInvalidPath, MB_OK | MB_ICONERROR);
+        ShowStringBox(GetParent(hwnd), IDS_INVALID_PATH, IDS_INVALID_PATH_CAPTION, MB_OK | MB_ICONERROR);
         return false;
     }
 

@@ -4,11 +4,10 @@
 
 #include "dialogspages.h"
 #include "resources/dialogs_ids.h"
+#include "resources/kwstrings.h"
+#include "resources/resource.h"
 
 namespace {
-const int kConfirmDelete = 22;     // caption 23
-const int kNewestRefused = 20;     // caption 21
-const int kOperationFailed = 35;   // caption 36
 const size_t kVersionTextRoom = 357;
 const int kFirstColumnWidth = 500;
 const int kColumnMargin = 20;
@@ -95,21 +94,24 @@ bool CKWDeleteVersionsDialog::FillList() {
 }
 
 void CKWDeleteVersionsDialog::DeleteChosen() {
-    if (ShowStringBox(hwnd_, kConfirmDelete, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK) return;
+    if (ShowStringBox(hwnd_, IDS_CONFIRM_DELETE_VERSIONS, IDS_CONFIRM_DELETE_VERSIONS_CAPTION,
+                      MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
+        return;
     int rows = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
     // The rows stay while the walk deletes; each deletion finds its version's
     // position among the versions left at that moment.
     for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
         if (row == rows - 1) {
-            ShowStringBox(hwnd_, kNewestRefused, MB_OK | MB_ICONERROR);
+            ShowStringBox(hwnd_, IDS_NEWEST_VERSION_REFUSED, IDS_NEWEST_VERSION_REFUSED_CAPTION,
+                          MB_OK | MB_ICONERROR);
             continue;
         }
         LVITEMA entry = {};
         entry.mask = LVIF_PARAM;
         entry.iItem = row;
         if (!SendMessageA(list_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&entry))) {
-            ShowStringBox(hwnd_, kOperationFailed, MB_OK | MB_ICONWARNING);
+            ShowStringBox(hwnd_, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
             return;
         }
         // A failed deletion keeps its version and is not reported.
@@ -122,7 +124,7 @@ void CKWDeleteVersionsDialog::DeleteChosen() {
 INT_PTR RunDeleteVersionsDialog(HINSTANCE instance, HWND owner, CKWCatalog& catalog, KWItem selected,
                                 CKWHelpRequests* help) {
     CKWDeleteVersionsDialog dialog(catalog, selected, help);
-    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(DLG_DELETE_VERSIONS), owner,
+    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_DELETE_VERSIONS), owner,
                                      CKWDeleteVersionsDialog::StaticDialogProc, reinterpret_cast<LPARAM>(&dialog));
     return result == KW_VERSIONS_PROCESSED ? KW_VERSIONS_PROCESSED : KW_VERSIONS_CANCELLED;
 }

@@ -7,13 +7,9 @@
 #include "core/settingslogic.h"
 #include "dialogspages.h"
 #include "resources/dialogs_ids.h"
+#include "resources/kwstrings.h"
 
 namespace {
-const int kDocumentHeader = 71;
-const int kVersionHeader = 72;
-const int kCategoryHeader = 73;
-const int kLowerMaximumCaption = 59;
-const int kLowerMaximumText = 60;
 const size_t kItemTextRoom = 261;
 
 // Everything a version's page disables: it has no settings of its own.
@@ -49,13 +45,13 @@ void CKWItemSettingsPage::OnInit() {
     const KWInsert name[] = {TextInsert(text)};
     if (CategoryItem* category = AsCategory(record)) {
         FillSettingsControls(category->settings, hwnd);
-        SetDlgItemTextA(hwnd, IDC_ITEM_HEADER, FormatInserts(KWLoadString(kCategoryHeader), name, 1));
+        SetDlgItemTextA(hwnd, IDC_ITEM_HEADER, FormatInserts(KWLoadString(IDS_CATEGORY_HEADER), name, 1));
     } else if (DocumentItem* document = AsDocument(record)) {
         FillSettingsControls(document->settings, hwnd);
-        SetDlgItemTextA(hwnd, IDC_ITEM_HEADER, FormatInserts(KWLoadString(kDocumentHeader), name, 1));
+        SetDlgItemTextA(hwnd, IDC_ITEM_HEADER, FormatInserts(KWLoadString(IDS_DOCUMENT_HEADER), name, 1));
     } else {
         for (int id : kSettingControls) EnableWindow(GetDlgItem(hwnd, id), FALSE);
-        SetDlgItemTextA(hwnd, IDC_ITEM_HEADER, KWLoadString(kVersionHeader));
+        SetDlgItemTextA(hwnd, IDC_ITEM_HEADER, KWLoadString(IDS_VERSION_HEADER));
     }
 }
 
@@ -84,8 +80,9 @@ bool CKWItemSettingsPage::ApplyToDocument(DocumentItem* current) {
     if (pruned > 0) {
         const KWInsert numbers[] = {NumberInsert(copy.settings.maxVersions), NumberInsert(versions),
                                     NumberInsert(pruned)};
-        CKWString question = FormatInserts(KWLoadString(kLowerMaximumText), numbers, 3);
-        if (ShowTextBox(nullptr, question, kLowerMaximumCaption, MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) != IDYES) {
+        CKWString question = FormatInserts(KWLoadString(IDS_LOWER_MAXIMUM), numbers, 3);
+        if (ShowTextBox(nullptr, question, IDS_LOWER_MAXIMUM_CAPTION, MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) !=
+            IDYES) {
             SetDlgItemInt(hwnd, IDC_MAX_VERSIONS, static_cast<UINT>(current->settings.maxVersions), TRUE);
             return false;
         }

@@ -49,8 +49,8 @@ void InitSettingsControls(HWND page);
 void FillSettingsControls(const ItemSettings& settings, HWND page);
 void ReadSettingsControls(HWND page, ItemSettings* settings);
 
-// A message box with string `textId` as its text and `textId` + 1 as its caption.
-int ShowStringBox(HWND owner, int textId, UINT flags);
+// A message box with string `textId` as its text and string `captionId` as its caption.
+int ShowStringBox(HWND owner, int textId, int captionId, UINT flags);
 int ShowTextBox(HWND owner, const char* text, int captionId, UINT flags);
 
 CKWSettingsPage* NewItemSettingsPage(KWSheetContext* context);

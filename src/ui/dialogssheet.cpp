@@ -6,10 +6,10 @@
 #include "core/settingslogic.h"
 #include "dialogspages.h"
 #include "resources/dialogs_ids.h"
+#include "resources/kwstrings.h"
+#include "resources/resource.h"
 
 namespace {
-const int kSheetCaption = 52;
-
 // Loaded once per process and kept.
 const KWUnitNames& UnitNames() {
     static const KWUnitNames units = StandardUnitNames();
@@ -21,8 +21,8 @@ int ShowTextBox(HWND owner, const char* text, int captionId, UINT flags) {
     return MessageBoxA(owner, text, KWLoadString(captionId), flags);
 }
 
-int ShowStringBox(HWND owner, int textId, UINT flags) {
-    return ShowTextBox(owner, KWLoadString(textId), textId + 1, flags);
+int ShowStringBox(HWND owner, int textId, int captionId, UINT flags) {
+    return ShowTextBox(owner, KWLoadString(textId), captionId, flags);
 }
 
 HPROPSHEETPAGE CKWSettingsPage::Create(HINSTANCE instance, int templateId) {
@@ -54,7 +54,7 @@ INT_PTR CKWSettingsPage::PageProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnInit();
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_PAGE_MORE_INFO && HIWORD(wParam) == BN_CLICKED) {
+        if (LOWORD(wParam) == IDC_MORE_INFO && HIWORD(wParam) == BN_CLICKED) {
             if (context->help) context->help->ShowHelpTopic(MoreInfoTopic());
         } else {
             OnCommand(LOWORD(wParam), HIWORD(wParam));
@@ -127,9 +127,9 @@ bool RunSettingsSheet(HINSTANCE instance, HWND owner, CKWCatalog* catalog, KWIte
         if (HPROPSHEETPAGE handle = page->Create(instance, templateId)) handles.push_back(handle);
     };
     if (kind == RECORD_CATEGORY || kind == RECORD_DOCUMENT || kind == RECORD_VERSION)
-        add(NewItemSettingsPage(&context), DLG_ITEM_SETTINGS);
-    if (loaded) add(NewGlobalSettingsPage(&context), DLG_GLOBAL_SETTINGS);
-    add(NewAdvancedPage(&context), DLG_ADVANCED);
+        add(NewItemSettingsPage(&context), IDD_ITEM_SETTINGS);
+    if (loaded) add(NewGlobalSettingsPage(&context), IDD_GLOBAL_SETTINGS);
+    add(NewAdvancedPage(&context), IDD_ADVANCED);
     if (handles.empty()) return false;
 
     PROPSHEETHEADERA header = {};
@@ -137,7 +137,7 @@ bool RunSettingsSheet(HINSTANCE instance, HWND owner, CKWCatalog* catalog, KWIte
     header.dwFlags = PSH_NOAPPLYNOW;
     header.hwndParent = owner;
     header.hInstance = instance;
-    header.pszCaption = KWLoadString(kSheetCaption);
+    header.pszCaption = KWLoadString(IDS_SETTINGS_SHEET_CAPTION);
     header.nPages = static_cast<UINT>(handles.size());
     header.nStartPage = 0;
     header.phpage = handles.data();

@@ -2,10 +2,11 @@
 #include "treeview.h"
 
 #include "base/paths.h"
+#include "resources/kwstrings.h"
 
 namespace {
-const KWMessage ARCHIVE_NOT_WRITABLE = {42, 43, KW_BOX_WARNING};
-const KWMessage ARCHIVE_COPY_REFUSED = {40, 41, KW_BOX_WARNING};
+const KWMessage ARCHIVE_NOT_WRITABLE = {IDS_ARCHIVE_NOT_WRITABLE, IDS_ARCHIVE_NOT_WRITABLE_CAPTION, KW_BOX_WARNING};
+const KWMessage ARCHIVE_COPY_REFUSED = {IDS_ARCHIVE_COPY_REFUSED, IDS_ARCHIVE_COPY_REFUSED_CAPTION, KW_BOX_WARNING};
 }
 
 void CKWTreeView::OnDropFiles(HDROP drop) {

@@ -4,10 +4,9 @@
 #include "core/helpmap.h"
 #include "helppopup.h"
 #include "helpviewer.h"
+#include "resources/kwstrings.h"
 
 namespace {
-const int HELP_FAILED_TEXT = 38;
-const int HELP_FAILED_CAPTION = 39;
 // Where a pop-up sits below the window or menu item it explains.
 const int POPUP_OFFSET = 4;
 
@@ -129,7 +128,8 @@ bool ShowHelp(HWND owner, const HELPINFO* request) {
         break;
     }
     if (!shown)
-        MessageBoxA(owner, KWLoadString(HELP_FAILED_TEXT), KWLoadString(HELP_FAILED_CAPTION), MB_OK | MB_ICONWARNING);
+        MessageBoxA(owner, KWLoadString(IDS_HELP_FAILED), KWLoadString(IDS_HELP_FAILED_CAPTION),
+                    MB_OK | MB_ICONWARNING);
     return shown;
 }
 

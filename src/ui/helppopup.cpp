@@ -103,7 +103,7 @@ bool RegisterPopupClass(HINSTANCE instance) {
     WNDCLASSA c = {};
     c.lpfnWndProc = PopupProc;
     c.hInstance = instance;
-    c.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    c.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     c.lpszClassName = POPUP_CLASS;
     return RegisterClassA(&c) != 0;
 }

@@ -10,9 +10,9 @@
 #include "base/strings.h"
 #include "core/helpmap.h"
 #include "core/helptext.h"
+#include "resources/kwstrings.h"
 
 namespace {
-const int HELP_FILE_NAME = 37;
 // A pop-up page is a paragraph or two; anything larger is not one.
 const DWORD MAX_POPUP_PAGE = 64 * 1024;
 
@@ -129,7 +129,7 @@ void SetHelpViewerDirectory(const char* directory) {
 
 CKWString CompiledHelpPath() {
     CKWString path = Directory();
-    AppendPathComponent(&path, KWLoadString(HELP_FILE_NAME));
+    AppendPathComponent(&path, KWLoadString(IDS_HELP_FILE));
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "catalog/ownerlock.h"
 #include "messages.h"
 #include "platform/platform.h"
+#include "resources/kwstrings.h"
 #include "resources/resource.h"
 #include "about.h"
 #include "help.h"
@@ -70,25 +71,28 @@ bool CKWMainWindow::Create(const char* title) {
     FitLayout(client.right, client.bottom, statusRect.bottom - statusRect.top, newShellLook, &layout);
     RECT area = {layout.tree.left, layout.tree.top, layout.tree.left + layout.tree.width,
                  layout.tree.top + layout.tree.height};
-    int warning = 0;
+    int warning = 0, warningCaption = 0;
     ErrCode prepared = tree->PrepareArchiveDirectory(settings.archivePath);
     if (prepared == ERR_SHARING_VIOLATION) {
         // Another process keeps versions there: two owners would undo each other's catalog.
         warning = IDS_ARCHIVE_IN_USE;
+        warningCaption = IDS_ARCHIVE_IN_USE_CAPTION;
     } else if (prepared != 0) {
         warning = IDS_ARCHIVE_NOT_FOUND;
+        warningCaption = IDS_ARCHIVE_NOT_FOUND_CAPTION;
     } else if (tree->CreateTreeWindow(hwnd, area)) {
         ShowWindow(tree->GetWindow(), SW_SHOW);
         // Building the tree from the catalog file is no change to save.
         tree->ClearChanged();
     } else {
         warning = IDS_ARCHIVE_UNREADABLE;
+        warningCaption = IDS_ARCHIVE_UNREADABLE_CAPTION;
     }
     // The sheet opens once the main loop runs, over the shown window.
     std::string text = LoadText(instance, warning);
     if (warning == IDS_ARCHIVE_IN_USE)
         text = FillInserts(text.c_str(), settings.archivePath, tree->ArchiveHolderName().c_str()).Get();
-    if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, text, warning + 1))
+    if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, text, warningCaption))
         PostMessageA(hwnd, WM_COMMAND, CMD_SETTINGS, 0);
     AdjustMenus();
     return true;

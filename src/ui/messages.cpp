@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "resources/resource.h"
+#include "resources/kwstrings.h"
 
 namespace {
 const int CAPTION_ROOM = 80;

@@ -4,13 +4,13 @@
 #include "catalog/catalogfile.h"
 #include "droptarget.h"
 #include "help.h"
+#include "resources/kwstrings.h"
 #include "resources/resource.h"
 #include "uinames.h"
 
 namespace {
 // Where the subclass procedure finds the object of its control.
 const char TREE_OBJECT_PROPERTY[] = "KWTreeView";
-const int STR_CATALOG_FILE = 9;
 
 int32_t AddResourceIcon(CKWIconList& list, HINSTANCE instance, int id) {
     HICON icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
@@ -28,7 +28,7 @@ CKWTreeView::CKWTreeView(HINSTANCE instance)
       commands(catalog, host),
       instance(instance) {
     catalog.SetOwner(this);
-    catalog.SetCatalogFileName(KWLoadString(STR_CATALOG_FILE));
+    catalog.SetCatalogFileName(KWLoadString(IDS_CATALOG_FILE));
     AddOwnIcons(instance);
 }
 

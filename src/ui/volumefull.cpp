@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "dialog.h"
+#include "resources/dialogs_ids.h"
 #include "resources/resource.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
 
 private:
     void Fill() {
-        HICON stop = LoadIconA(nullptr, MAKEINTRESOURCEA(32513));
+        HICON stop = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND));
         SendDlgItemMessageA(hwnd, IDC_VOLUME_FULL_ICON, STM_SETICON, reinterpret_cast<WPARAM>(stop), 0);
         char text[TEXT_ROOM] = {};
         GetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, text, sizeof text);

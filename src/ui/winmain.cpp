@@ -7,6 +7,7 @@
 #include "mainloop.h"
 #include "platform/platform.h"
 #include "printsetup.h"
+#include "resources/kwstrings.h"
 #include "resources/resource.h"
 
 namespace {

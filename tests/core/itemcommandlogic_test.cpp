@@ -11,17 +11,26 @@
 #include "catalog/archivemaker.h"
 #include "catalog/catalogfixture.h"
 #include "core/itemcommandlogic.h"
+#include "resources/kwstrings.h"
 #include "treearchives.h"
 
 namespace {
-const KWMessage WARN_29 = {29, 30, KW_BOX_WARNING};
-const KWMessage WARN_33 = {33, 34, KW_BOX_WARNING};
-const KWMessage WARN_35 = {35, 36, KW_BOX_WARNING};
-const KWMessage WARN_42 = {42, 43, KW_BOX_WARNING};
-const KWMessage WARN_44 = {44, 45, KW_BOX_WARNING};
-const KWMessage ERROR_20 = {20, 21, KW_BOX_ERROR};
-const KWMessage ERROR_67 = {67, 68, KW_BOX_ERROR};
-const KWMessage ERROR_93 = {93, 94, KW_BOX_ERROR};
+const KWMessage OPEN_FAILED = {IDS_OPEN_FAILED, IDS_OPEN_FAILED_CAPTION, KW_BOX_WARNING};
+const KWMessage FOLDER_NOT_FOUND = {IDS_FOLDER_NOT_FOUND, IDS_FOLDER_NOT_FOUND_CAPTION, KW_BOX_WARNING};
+const KWMessage OPERATION_FAILED = {IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, KW_BOX_WARNING};
+const KWMessage ARCHIVE_NOT_WRITABLE = {IDS_ARCHIVE_NOT_WRITABLE, IDS_ARCHIVE_NOT_WRITABLE_CAPTION, KW_BOX_WARNING};
+const KWMessage DOCUMENT_FOLDER_GONE = {IDS_DOCUMENT_FOLDER_GONE, IDS_DOCUMENT_FOLDER_GONE_CAPTION, KW_BOX_WARNING};
+const KWMessage NEWEST_VERSION_REFUSED = {IDS_NEWEST_VERSION_REFUSED, IDS_NEWEST_VERSION_REFUSED_CAPTION,
+                                          KW_BOX_ERROR};
+const KWMessage DISK_FULL = {IDS_DISK_FULL, IDS_DISK_FULL_CAPTION, KW_BOX_ERROR};
+const KWMessage COPY_INTO_ARCHIVE_REFUSED = {IDS_COPY_INTO_ARCHIVE, IDS_COPY_INTO_ARCHIVE_CAPTION, KW_BOX_ERROR};
+
+// A question as the host records it: its text and caption in one number.
+int Question(int text, int caption) { return text * 100 + caption; }
+const int LOCATE_QUESTION = Question(IDS_LOCATE_QUESTION, IDS_LOCATE_QUESTION_CAPTION);
+const int CONFIRM_DELETE_DOCUMENT = Question(IDS_CONFIRM_DELETE_DOCUMENT, IDS_CONFIRM_DELETE_DOCUMENT_CAPTION);
+const int CONFIRM_DELETE_VERSION = Question(IDS_CONFIRM_DELETE_VERSION, IDS_CONFIRM_DELETE_VERSION_CAPTION);
+const int CONFIRM_DELETE_CATEGORY = Question(IDS_CONFIRM_DELETE_CATEGORY, IDS_CONFIRM_DELETE_CATEGORY_CAPTION);
 
 // A folder in which nobody may create files, not even root: sysfs.
 std::string UnwritableFolder() {
@@ -39,7 +48,7 @@ std::string Filter(const char* description, const char* extension) {
 class ScriptedHost : public CKWCommandHost {
 public:
     bool Confirm(int text, int caption) override {
-        asked.push_back(text * 100 + caption);
+        asked.push_back(Question(text, caption));
         bool ok = !answers.empty() && answers.front();
         if (!answers.empty()) answers.pop_front();
         return ok;
@@ -64,7 +73,7 @@ public:
     std::deque<bool> answers;        // Confirm, in order; none left: Cancel
     std::deque<std::string> choices;  // ChooseFile, in order; "" or none left: Cancel
     int32_t shellResult = 42;
-    std::vector<int> asked;  // text * 100 + caption
+    std::vector<int> asked;  // Question(text, caption)
     std::vector<KWMessage> told;
     std::vector<std::string> shell;
     std::vector<KWFileDialog> dialogs;
@@ -115,25 +124,27 @@ TEST(ItemCommandMessages, OpenAndPrintFailuresByStatusAndShellAnswer) {
         int32_t shell;
         int text;
     } cases[] = {
-        {false, KW_FAILED, 31, 62}, {false, KW_FAILED, 27, 62}, {true, KW_FAILED, 31, 61},
-        {true, KW_FAILED, 27, 61},  {false, KW_FAILED, 2, 29},  {false, KW_FAILED, 0, 29},
-        {true, KW_FAILED, 0, 31},   {false, 112, 0, 67},        {true, 112, 0, 67},
-        {false, 19, 0, 65},         {true, 19, 31, 65},         {false, 5, 31, 29},
-        {true, 38, 0, 31},
+        {false, KW_FAILED, 31, IDS_NO_OPEN_ASSOCIATION}, {false, KW_FAILED, 27, IDS_NO_OPEN_ASSOCIATION},
+        {true, KW_FAILED, 31, IDS_NO_PRINT_ASSOCIATION}, {true, KW_FAILED, 27, IDS_NO_PRINT_ASSOCIATION},
+        {false, KW_FAILED, 2, IDS_OPEN_FAILED},          {false, KW_FAILED, 0, IDS_OPEN_FAILED},
+        {true, KW_FAILED, 0, IDS_PRINT_FAILED},          {false, 112, 0, IDS_DISK_FULL},
+        {true, 112, 0, IDS_DISK_FULL},                   {false, 19, 0, IDS_WRITE_PROTECTED},
+        {true, 19, 31, IDS_WRITE_PROTECTED},             {false, 5, 31, IDS_OPEN_FAILED},
+        {true, 38, 0, IDS_PRINT_FAILED},
     };
     for (const Case& c : cases) {
         KWMessage message = VerbFailureMessage(c.print, c.status, c.shell);
         EXPECT_EQ(message.text, c.text) << c.print << " " << c.status << " " << c.shell;
-        EXPECT_EQ(message.caption, c.print ? 32 : 30);
+        EXPECT_EQ(message.caption, c.print ? IDS_PRINT_FAILED_CAPTION : IDS_OPEN_FAILED_CAPTION);
         EXPECT_EQ(message.icon, KW_BOX_WARNING);
     }
 }
 
 TEST(ItemCommandMessages, CopyFailuresAreErrorsForFullAndProtectedDisks) {
-    EXPECT_EQ(CopyFailureMessage(19), (KWMessage{65, 66, KW_BOX_ERROR}));
-    EXPECT_EQ(CopyFailureMessage(112), ERROR_67);
-    EXPECT_EQ(CopyFailureMessage(5), WARN_35);
-    EXPECT_EQ(CopyFailureMessage(KW_FAILED), WARN_35);
+    EXPECT_EQ(CopyFailureMessage(19), (KWMessage{IDS_WRITE_PROTECTED, IDS_WRITE_PROTECTED_CAPTION, KW_BOX_ERROR}));
+    EXPECT_EQ(CopyFailureMessage(112), DISK_FULL);
+    EXPECT_EQ(CopyFailureMessage(5), OPERATION_FAILED);
+    EXPECT_EQ(CopyFailureMessage(KW_FAILED), OPERATION_FAILED);
 }
 
 TEST(ItemCommandMessages, FilterIsOneEntryWithItsListEnd) {
@@ -182,12 +193,12 @@ TEST_F(ItemCommandTest, OpenCategoryRunsItsApplicationOrSaysItCannot) {
     host.shellResult = 31;
     commands.PrintSelected();
     ASSERT_EQ(host.told.size(), 1u);
-    EXPECT_EQ(host.told[0], (KWMessage{61, 32, KW_BOX_WARNING}));
+    EXPECT_EQ(host.told[0], (KWMessage{IDS_NO_PRINT_ASSOCIATION, IDS_PRINT_FAILED_CAPTION, KW_BOX_WARNING}));
 
     Select(catalog.ParentOf(withoutApp));
     commands.OpenSelected();
     EXPECT_EQ(host.shell.size(), 2u);  // no shell call without an application
-    EXPECT_EQ(host.told.back(), WARN_29);
+    EXPECT_EQ(host.told.back(), OPEN_FAILED);
 }
 
 TEST_F(ItemCommandTest, OpenDocumentRunsTheVerbOnItsFile) {
@@ -199,7 +210,7 @@ TEST_F(ItemCommandTest, OpenDocumentRunsTheVerbOnItsFile) {
     ASSERT_EQ(host.shell.size(), 2u);
     EXPECT_EQ(host.shell[0], "open " + PathOf(document));
     ASSERT_EQ(host.told.size(), 1u);
-    EXPECT_EQ(host.told[0], (KWMessage{62, 30, KW_BOX_WARNING}));
+    EXPECT_EQ(host.told[0], (KWMessage{IDS_NO_OPEN_ASSOCIATION, IDS_OPEN_FAILED_CAPTION, KW_BOX_WARNING}));
     EXPECT_TRUE(host.asked.empty());
 }
 
@@ -241,8 +252,8 @@ TEST_F(ItemCommandTest, VersionWhoseDocumentFolderIsGoneIsNotRebuilt) {
     commands.PrintSelected();
     EXPECT_TRUE(host.shell.empty());
     ASSERT_EQ(host.told.size(), 2u);
-    EXPECT_EQ(host.told[0], WARN_44);
-    EXPECT_EQ(host.told[1], WARN_44);
+    EXPECT_EQ(host.told[0], DOCUMENT_FOLDER_GONE);
+    EXPECT_EQ(host.told[1], DOCUMENT_FOLDER_GONE);
     EXPECT_FALSE(FileExists(dir / "gone"));
 }
 
@@ -256,11 +267,11 @@ TEST_F(ItemCommandTest, LocateAsksThenRewritesRecordTextAndArchiveHeader) {
     Select(document);
     commands.OpenSelected();
 
-    EXPECT_EQ(host.asked, std::vector<int>{2526});
+    EXPECT_EQ(host.asked, std::vector<int>{LOCATE_QUESTION});
     ASSERT_EQ(host.dialogs.size(), 1u);
     const KWFileDialog& dialog = host.dialogs[0];
     EXPECT_FALSE(dialog.save);
-    EXPECT_EQ(dialog.title, 28);
+    EXPECT_EQ(dialog.title, IDS_LOCATE_TITLE);
     EXPECT_STREQ(dialog.folder, Folder("docs").c_str());
     EXPECT_STREQ(dialog.fileName, "Report.doc");
     EXPECT_EQ(dialog.filter, Filter("Word Document", ".doc"));
@@ -332,12 +343,12 @@ TEST_F(ItemCommandTest, OpenContainingFolderByKind) {
     Select(catalog.ParentOf(document));  // its application's folder does not exist
     commands.OpenContainingFolder();
     ASSERT_EQ(host.told.size(), 1u);
-    EXPECT_EQ(host.told[0], WARN_33);
+    EXPECT_EQ(host.told[0], FOLDER_NOT_FOUND);
 
     host.shellResult = 2;
     Select(document);
     commands.OpenContainingFolder();
-    EXPECT_EQ(host.told.back(), WARN_35);
+    EXPECT_EQ(host.told.back(), OPERATION_FAILED);
 }
 
 TEST_F(ItemCommandTest, CopyDocumentToTheChosenPath) {
@@ -352,7 +363,7 @@ TEST_F(ItemCommandTest, CopyDocumentToTheChosenPath) {
     EXPECT_EQ(ReadWholeFile(target), "content of docs/Plan.doc");
     ASSERT_EQ(host.dialogs.size(), 2u);
     EXPECT_TRUE(host.dialogs[1].save);
-    EXPECT_EQ(host.dialogs[1].title, 27);
+    EXPECT_EQ(host.dialogs[1].title, IDS_COPY_TO_TITLE);
     EXPECT_STREQ(host.dialogs[1].folder, Folder("docs").c_str());
     EXPECT_STREQ(host.dialogs[1].fileName, "Plan.doc");
     EXPECT_TRUE(host.told.empty());
@@ -372,7 +383,7 @@ TEST_F(ItemCommandTest, CopyVersionReplacesTheChosenFileWithTheRebuiltVersion) {
 
     ASSERT_EQ(host.dialogs.size(), 1u);
     const KWFileDialog& dialog = host.dialogs[0];
-    EXPECT_EQ(dialog.title, 27);
+    EXPECT_EQ(dialog.title, IDS_COPY_TO_TITLE);
     EXPECT_STREQ(dialog.folder, Folder("docs").c_str());
     EXPECT_NE(std::string(dialog.fileName.Get()).find("Report"), std::string::npos);
     EXPECT_EQ(dialog.filter, Filter("Word Document", ".doc"));
@@ -393,7 +404,7 @@ TEST_F(ItemCommandTest, FailedRebuildKeepsTheFileTheUserChose) {
     commands.CopySelectedTo();
     PlatDisarmFault();
     ASSERT_EQ(host.told.size(), 1u);
-    EXPECT_EQ(host.told[0], ERROR_67);
+    EXPECT_EQ(host.told[0], DISK_FULL);
     EXPECT_EQ(ReadWholeFile(target), "precious");
     EXPECT_EQ(ListFolder(dir / "out"), std::vector<std::string>{"chosen.doc"});
 }
@@ -453,7 +464,7 @@ TEST_F(ItemCommandTest, DeleteAsksByKindAndRefusesTheNewestVersion) {
     std::string archive = archivesPath + PLAT_PATH_SEPARATOR + catalog.GetDocumentRecord(document)->archiveName.Get();
     Select(Version(document, 2));
     commands.DeleteSelected();
-    EXPECT_EQ(host.told, std::vector<KWMessage>{ERROR_20});
+    EXPECT_EQ(host.told, std::vector<KWMessage>{NEWEST_VERSION_REFUSED});
     EXPECT_TRUE(host.asked.empty());
 
     Select(Version(document, 0));
@@ -462,7 +473,7 @@ TEST_F(ItemCommandTest, DeleteAsksByKindAndRefusesTheNewestVersion) {
     host.answers = {true};
     commands.DeleteSelected();
     EXPECT_EQ(catalog.CountVersions(document), 2);
-    EXPECT_EQ(host.asked, (std::vector<int>{1617, 1617}));
+    EXPECT_EQ(host.asked, (std::vector<int>{CONFIRM_DELETE_VERSION, CONFIRM_DELETE_VERSION}));
     EXPECT_EQ(owner.notices.front().rfind("archive ", 0), 0u);
 
     Select(document);
@@ -473,7 +484,7 @@ TEST_F(ItemCommandTest, DeleteAsksByKindAndRefusesTheNewestVersion) {
     commands.DeleteSelected();
     EXPECT_FALSE(FileExists(archive));
     EXPECT_EQ(catalog.CountDocuments(category), 0);
-    EXPECT_EQ(host.asked.back(), 1415);
+    EXPECT_EQ(host.asked.back(), CONFIRM_DELETE_DOCUMENT);
 
     size_t questions = host.asked.size();
     Select(category);
@@ -491,7 +502,7 @@ TEST_F(ItemCommandTest, DeleteCategoryWithDocumentsAsksOnceAndDeletesTheirArchiv
     EXPECT_EQ(catalog.CountCategories(), 1);
     host.answers = {true};
     commands.DeleteSelected();
-    EXPECT_EQ(host.asked, (std::vector<int>{1819, 1819}));
+    EXPECT_EQ(host.asked, (std::vector<int>{CONFIRM_DELETE_CATEGORY, CONFIRM_DELETE_CATEGORY}));
     EXPECT_EQ(catalog.CountCategories(), 0);
     EXPECT_FALSE(FileExists(archive));
 }
@@ -508,7 +519,7 @@ TEST_F(ItemCommandTest, UnwritableArchiveDirectoryStopsDeletionFirst) {
         host.told.clear();
         commands.DeleteSelected();
         commands.DeleteVersionsOfSelected();
-        EXPECT_EQ(host.told, (std::vector<KWMessage>{WARN_42, WARN_42}));
+        EXPECT_EQ(host.told, (std::vector<KWMessage>{ARCHIVE_NOT_WRITABLE, ARCHIVE_NOT_WRITABLE}));
         EXPECT_TRUE(host.asked.empty());
         EXPECT_TRUE(host.deleteVersionsOf.empty());
         EXPECT_EQ(catalog.CountVersions(document), 3);
@@ -536,7 +547,7 @@ TEST_F(ItemCommandTest, CopyToIntoTheArchiveFolderIsRefused) {
             host.choices = {target};
             Select(item);
             commands.CopySelectedTo();
-            EXPECT_EQ(host.told, std::vector<KWMessage>{ERROR_93});
+            EXPECT_EQ(host.told, std::vector<KWMessage>{COPY_INTO_ARCHIVE_REFUSED});
             EXPECT_TRUE(SameBytes(before, ReadWholeFile(archive)));
             EXPECT_EQ(ListFolder(archivesPath), std::vector<std::string>{PathFileName(archive.c_str())});
         }
@@ -587,7 +598,7 @@ TEST_F(ItemCommandTest, DeleteVersionsRunsTheDialogForTheDocument) {
     AddVersionAt(single, MinutesIntoTheYear(5));
     Select(single);
     commands.DeleteVersionsOfSelected();
-    EXPECT_EQ(host.told, std::vector<KWMessage>{ERROR_20});
+    EXPECT_EQ(host.told, std::vector<KWMessage>{NEWEST_VERSION_REFUSED});
 
     KWItem none = Add(Doc("docs/None.doc"));
     Select(none);

@@ -6,6 +6,7 @@
 
 #include "base/strings.h"
 #include "platform/platform.h"
+#include "resources/kwstrings.h"
 
 namespace {
 ItemSettings Settings(uint8_t trigger, int16_t maximum, int16_t days, int16_t hours, int16_t minutes) {
@@ -118,7 +119,7 @@ TEST(Pruning, VersionsBeyondTheNewMaximum) {
 
 TEST(FormatInserts, TheLoweredMaximumQuestion) {
     const KWInsert args[] = {NumberInsert(7), NumberInsert(10), NumberInsert(VersionsBeyondMaximum(10, 7))};
-    CKWString text = FormatInserts(KWLoadString(60), args, 3);
+    CKWString text = FormatInserts(KWLoadString(IDS_LOWER_MAXIMUM), args, 3);
     EXPECT_STREQ(
         "You are changing the Item Settings maximum number\n of version to 7.\n\nYour document archive currently "
         "has 10 versions.\nApplying this new setting will cause the oldest 3 versions to be deleted.\n\nDo you "
@@ -128,10 +129,11 @@ TEST(FormatInserts, TheLoweredMaximumQuestion) {
 
 TEST(FormatInserts, HeadersTakeTheItemText) {
     const KWInsert name[] = {TextInsert("Report.doc (#2)")};
-    EXPECT_STREQ("Settings for the document \"Report.doc (#2)\"", FormatInserts(KWLoadString(71), name, 1).Get());
+    EXPECT_STREQ("Settings for the document \"Report.doc (#2)\"",
+                 FormatInserts(KWLoadString(IDS_DOCUMENT_HEADER), name, 1).Get());
     const KWInsert type[] = {TextInsert("DOC File")};
     EXPECT_STREQ("Default settings for new documents of type \"DOC File\"",
-                 FormatInserts(KWLoadString(73), type, 1).Get());
+                 FormatInserts(KWLoadString(IDS_CATEGORY_HEADER), type, 1).Get());
     // Percent signs in the item text are not read as inserts again.
     const KWInsert odd[] = {TextInsert("100% %1 done")};
     EXPECT_STREQ("[100% %1 done]", FormatInserts("[%1]", odd, 1).Get());

@@ -3,6 +3,7 @@
 #include "catalog/archivemaker.h"
 #include "dialogsfixture.h"
 #include "resources/dialogs_ids.h"
+#include "resources/kwstrings.h"
 
 namespace {
 void SelectRows(HWND dialog, std::initializer_list<int> rows) {
@@ -35,7 +36,8 @@ TEST_F(DialogsTest, DeletesTheChosenOlderVersions) {
     EXPECT_EQ("", script.Failure());
     EXPECT_EQ(3, rows);
     EXPECT_EQ(newestText, lastRow);
-    EXPECT_EQ((std::vector<std::string>{std::string(kConfirmDelete) + "|" + KWLoadString(22)}), script.boxes);
+    EXPECT_EQ((std::vector<std::string>{std::string(kConfirmDelete) + "|" + KWLoadString(IDS_CONFIRM_DELETE_VERSIONS)}),
+              script.boxes);
     EXPECT_EQ(1, catalog.CountVersions(document));
     EXPECT_EQ(newest, catalog.FirstVersion(document));
     EXPECT_EQ((std::vector<uint32_t>{SEGMENT_WRITTEN | SEGMENT_DELETED, SEGMENT_WRITTEN | SEGMENT_DELETED,
@@ -69,7 +71,7 @@ TEST_F(DialogsTest, TheNewestIsRefusedAndTheOthersStillGo) {
                   RunDeleteVersionsDialog(GetModuleHandleA(nullptr), nullptr, catalog, newest, &help));
         EXPECT_EQ("", run.Failure());
         ASSERT_EQ(2u, run.boxes.size());
-        EXPECT_EQ(std::string(kKeepwrite) + "|" + KWLoadString(20), run.boxes[1]);
+        EXPECT_EQ(std::string(kKeepwrite) + "|" + KWLoadString(IDS_NEWEST_VERSION_REFUSED), run.boxes[1]);
         EXPECT_EQ(c.versionsLeft, catalog.CountVersions(document));
         EXPECT_EQ(newest, NewestVersion(document));
     }

@@ -2,6 +2,7 @@
 #include "base/strings.h"
 #include "dialogsfixture.h"
 #include "resources/dialogs_ids.h"
+#include "resources/kwstrings.h"
 
 TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
     GlobalDefaultSettings() = Rules(50, 0, 0, 2, 30);
@@ -95,7 +96,7 @@ TEST_F(DialogsTest, CategorySettingsAreTheDefaultsForNewDocumentsOfItsType) {
     EXPECT_TRUE(RunSheet(category));
     EXPECT_EQ("", script.Failure());
     EXPECT_EQ((std::vector<std::string>{"Item Settings", "Global Settings", "Advanced"}), titles);
-    EXPECT_EQ(Formatted(73, {TextInsert(typeText)}), header);
+    EXPECT_EQ(Formatted(IDS_CATEGORY_HEADER, {TextInsert(typeText)}), header);
     EXPECT_EQ("0 1 0d 0h 0m", Fields(catalog.GetCategoryRecord(category)->settings));
     EXPECT_EQ("0 50 0d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
     EXPECT_TRUE(catalog.IsChanged());
@@ -118,7 +119,7 @@ TEST_F(DialogsTest, DocumentSettingsGoIntoTheRecordAndTheArchiveHeader) {
     });
     EXPECT_TRUE(RunSheet(document));
     EXPECT_EQ("", script.Failure());
-    EXPECT_EQ(Formatted(71, {TextInsert("Report.doc")}), header);
+    EXPECT_EQ(Formatted(IDS_DOCUMENT_HEADER, {TextInsert("Report.doc")}), header);
     // Days win over hours, and applying leaves one unit.
     EXPECT_EQ("1", shownInterval);
     EXPECT_EQ("days", shownUnit);
@@ -142,7 +143,7 @@ TEST_F(DialogsTest, LoweringTheMaximumAsksAndPrunesTheOldestOnYes) {
     EXPECT_EQ("", script.Failure());
     ASSERT_EQ(1u, script.boxes.size());
     EXPECT_EQ(std::string(kConfirmDelete) + "|" +
-                  Formatted(60, {NumberInsert(7), NumberInsert(10), NumberInsert(3)}),
+                  Formatted(IDS_LOWER_MAXIMUM, {NumberInsert(7), NumberInsert(10), NumberInsert(3)}),
               script.boxes[0]);
     EXPECT_EQ(7, catalog.CountVersions(document));
     EXPECT_EQ(fourth, catalog.FirstVersion(document));
@@ -192,12 +193,12 @@ TEST_F(DialogsTest, AVersionHasNoSettingsOfItsOwn) {
         header = ControlText(page, IDC_ITEM_HEADER);
         for (int id : disabled)
             if (IsWindowEnabled(GetDlgItem(page, id))) enabled.push_back(id);
-        moreInfoEnabled = IsWindowEnabled(GetDlgItem(page, IDC_PAGE_MORE_INFO)) != FALSE;
+        moreInfoEnabled = IsWindowEnabled(GetDlgItem(page, IDC_MORE_INFO)) != FALSE;
     });
     script.Shot(kSheet, "item_settings_version").OnWindow(kSheet, [&](HWND sheet) { PostClick(sheet, IDOK); });
     EXPECT_TRUE(RunSheet(version));
     EXPECT_EQ("", script.Failure());
-    EXPECT_EQ(KWLoadString(72), header);
+    EXPECT_EQ(KWLoadString(IDS_VERSION_HEADER), header);
     EXPECT_TRUE(enabled.empty());
     EXPECT_TRUE(moreInfoEnabled);
     EXPECT_EQ("0 50 0d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
@@ -210,14 +211,14 @@ TEST_F(DialogsTest, MoreInfoAndFieldHelpReachTheHelpSide) {
     script.OnWindow(kSheet, [&](HWND sheet) {
         for (int i = 0; i < 3; ++i) {
             SelectPage(sheet, i);
-            SendMessageA(CurrentPage(sheet), WM_COMMAND, MAKEWPARAM(IDC_PAGE_MORE_INFO, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(CurrentPage(sheet), IDC_PAGE_MORE_INFO)));
+            SendMessageA(CurrentPage(sheet), WM_COMMAND, MAKEWPARAM(IDC_MORE_INFO, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(CurrentPage(sheet), IDC_MORE_INFO)));
         }
         SelectPage(sheet, 0);
         HWND page = CurrentPage(sheet);
         HWND edit = GetDlgItem(page, IDC_MAX_VERSIONS);
-        HELPINFO request = {sizeof request, HELPINFO_WINDOW, IDC_PAGE_MORE_INFO,
-                            GetDlgItem(page, IDC_PAGE_MORE_INFO), 0, {0, 0}};
+        HELPINFO request = {sizeof request, HELPINFO_WINDOW, IDC_MORE_INFO,
+                            GetDlgItem(page, IDC_MORE_INFO), 0, {0, 0}};
         SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&request));
         // A right click on a disabled control still asks for its help.
         SendMessageA(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(edit), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
@@ -227,7 +228,7 @@ TEST_F(DialogsTest, MoreInfoAndFieldHelpReachTheHelpSide) {
     RunSheet(version);
     EXPECT_EQ("", script.Failure());
     EXPECT_EQ((std::vector<DWORD>{4, 5, 6}), help.topics);
-    EXPECT_EQ((std::vector<int>{IDC_PAGE_MORE_INFO}), help.fields);
+    EXPECT_EQ((std::vector<int>{IDC_MORE_INFO}), help.fields);
     EXPECT_EQ((std::vector<int>{IDC_MAX_VERSIONS}), help.contextControls);
     EXPECT_EQ(1, help.lastPoint.x);
     EXPECT_EQ(1, help.lastPoint.y);
@@ -281,7 +282,7 @@ TEST_F(DialogsTest, AnInvalidPathKeepsThePageAndAValidOneIsCreatedAndRequested) 
     EXPECT_FALSE(editWasEnabled);
     EXPECT_TRUE(editEnabledAfterChoice);
     EXPECT_EQ(edit, focusAfterChoice);
-    const std::string invalid = std::string(kKeepwrite) + "|" + KWLoadString(50);
+    const std::string invalid = std::string(kKeepwrite) + "|" + KWLoadString(IDS_INVALID_PATH);
     EXPECT_EQ((std::vector<std::string>{invalid, invalid}), script.boxes);
     EXPECT_EQ((std::vector<std::string>{fresh}), owner.requests);
     uint32_t attributes = 0;

@@ -5,7 +5,8 @@
 
 #include "helpdriver.h"
 #include "support/fsfixture.h"
-#include "resources/help_ids.h"
+#include "resources/dialogs_ids.h"
+#include "resources/resource.h"
 #include "core/helpmap.h"
 #include "ui/about.h"
 #include "ui/help.h"
@@ -15,9 +16,6 @@
 
 namespace {
 const char NO_HELP_TEXT[] = "Keepwrite Help could not be opened.";
-const int MAX_VERSIONS = 1003;
-const int INTERVAL = 1005;
-const int MORE_INFO = 1019;
 const int NO_IDENTIFIER = 0xFFFF;
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
@@ -83,9 +81,9 @@ protected:
         ASSERT_NE(nullptr, page);
         SetWindowLongPtrA(page, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(PageProc));
         label = Child("Static", "Max # of versions to be saved:", NO_IDENTIFIER, 10, 14, 170, 20, 0);
-        maxVersions = Child("Edit", "10", MAX_VERSIONS, 190, 10, 60, 24, WS_BORDER | WS_TABSTOP);
-        interval = Child("Edit", "5", INTERVAL, 190, 44, 60, 24, WS_BORDER | WS_DISABLED);
-        moreInfo = Child("Button", "More Info", MORE_INFO, 10, 80, 90, 26, BS_PUSHBUTTON | WS_TABSTOP);
+        maxVersions = Child("Edit", "10", IDC_MAX_VERSIONS, 190, 10, 60, 24, WS_BORDER | WS_TABSTOP);
+        interval = Child("Edit", "5", IDC_INTERVAL, 190, 44, 60, 24, WS_BORDER | WS_DISABLED);
+        moreInfo = Child("Button", "More Info", IDC_MORE_INFO, 10, 80, 90, 26, BS_PUSHBUTTON | WS_TABSTOP);
         SendMessageA(page, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         UpdateWindow(page);
     }
@@ -175,8 +173,8 @@ TEST_F(HelpGui, AboutBoxTakesThePictureSizeDrawsItAndClosesOnAClickOrEsc) {
 TEST_F(HelpGui, WithoutAViewerHelpRequestsSayHelpCouldNotBeOpenedAndFieldHelpStaysSilent) {
     SetHelpDirectory(emptyFolder.c_str());
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING, 40005, "E&xit");
-    HELPINFO menuItem = {sizeof(HELPINFO), HELPINFO_MENUITEM, 40005, menu, 0, {300, 200}};
+    AppendMenuA(menu, MF_STRING, CMD_EXIT, "E&xit");
+    HELPINFO menuItem = {sizeof(HELPINFO), HELPINFO_MENUITEM, CMD_EXIT, menu, 0, {300, 200}};
     HELPINFO moreInfoRequest = MoreInfoRequest(2);
     struct Case { const char* what; const HELPINFO* request; } cases[] = {
         {"Help Topics", nullptr}, {"More Info", &moreInfoRequest}, {"F1 on Exit", &menuItem},
@@ -260,7 +258,7 @@ TEST_F(HelpGui, WithoutTheHtmlEngineThePagesOpenInTheBrowser) {
 
     // A pop-up topic is still a pop-up of its own.
     opened.clear();
-    EXPECT_TRUE(ShowPopupTopic(owner, MenuHelpContext(40005), POINT{300, 200}));
+    EXPECT_TRUE(ShowPopupTopic(owner, MenuHelpContext(CMD_EXIT), POINT{300, 200}));
     EXPECT_NE(nullptr, HelpPopupWindow());
     EXPECT_TRUE(opened.empty());
     CloseHelp();
@@ -290,8 +288,8 @@ TEST_F(HelpGui, F1OnExitInAMenuShowsItsPopUpUntilTheNextClick) {
     SetHelpDirectory(builtFolder.c_str());
     SetWindowLongPtrA(owner, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(MenuOwnerProc));
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING, 40023, "&Open");
-    AppendMenuA(menu, MF_STRING, 40005, "E&xit");
+    AppendMenuA(menu, MF_STRING, CMD_OPEN, "&Open");
+    AppendMenuA(menu, MF_STRING, CMD_EXIT, "E&xit");
     ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
 
     // Inside the menu's own loop: down twice to Exit, then F1.
@@ -306,7 +304,7 @@ TEST_F(HelpGui, F1OnExitInAMenuShowsItsPopUpUntilTheNextClick) {
     HWND popup = HelpPopupWindow();
     ASSERT_NE(nullptr, popup);
     EXPECT_FALSE(noBox.Seen());
-    EXPECT_EQ(40005, menuHelpAsked);
+    EXPECT_EQ(CMD_EXIT, menuHelpAsked);
     EXPECT_TRUE(IsWindowVisible(popup));
     EXPECT_TRUE(StartsWith(WindowText(popup), "Closes the window and quits Keepwrite.")) << WindowText(popup);
     RECT area;

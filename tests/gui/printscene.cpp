@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "resources/resource.h"
+
 namespace {
 const char* const SCENE_CLASS = "KWPrintScene";
 // 1 March 2024, 09:00 UTC, in file time.
@@ -37,7 +39,7 @@ PrintScene::PrintScene(const std::vector<PrintSceneCategory>& categories, int wi
     GetClientRect(window, &client);
     tree = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
                            WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0,
-                           client.right, client.bottom, window, reinterpret_cast<HMENU>(1000),
+                           client.right, client.bottom, window, reinterpret_cast<HMENU>(IDC_TREE),
                            GetModuleHandleA(nullptr), nullptr);
     store = new CKWTreeControlStore;
     store->SetWindow(tree);

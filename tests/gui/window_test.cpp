@@ -1,6 +1,11 @@
-// The main window's class, children and layout, and the Archive Volume Full dialog.
+// The main window's class, children and layout, the Archive Volume Full dialog,
+// and the string table the windows load.
 #include "mainfixture.h"
+#include "base/strings.h"
+#include "resources/dialogs_ids.h"
+#include "resources/kwstrings.h"
 #include "resources/resource.h"
+#include "ui/messages.h"
 #include "ui/volumefull.h"
 
 #include <algorithm>
@@ -168,4 +173,14 @@ TEST_F(MainWindowTest, VolumeFullDialogClosesWithItsCloseBoxToo) {
     EXPECT_EQ(IDOK, RunVolumeFullDialog(Instance(), app->hwnd, dialog));
     ASSERT_FALSE(answer.Box().texts.empty());
     EXPECT_NE(std::string::npos, answer.Box().texts.back().find("the disk \\\\server\\share\\ is full"));
+}
+
+TEST(ProgramStrings, TheResourceTableHoldsThePortableTexts) {
+    HINSTANCE module = GetModuleHandleA(nullptr);
+#define KW_EXPECT_STRING(name, number, text) EXPECT_EQ(KWLoadString(name), LoadText(module, name)) << #name;
+#define KW_EXPECT_COMMAND_STRING(command, text) EXPECT_EQ(KWLoadString(command), LoadText(module, command)) << #command;
+    KW_STRING_TABLE(KW_EXPECT_STRING)
+    KW_COMMAND_STRING_TABLE(KW_EXPECT_COMMAND_STRING)
+#undef KW_EXPECT_STRING
+#undef KW_EXPECT_COMMAND_STRING
 }

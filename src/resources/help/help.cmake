@@ -37,4 +37,4 @@ add_custom_target(kw_help ALL DEPENDS ${KW_HELP_OUTPUTS})
 
 # The About box comes from the help fragment of the resource script.
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/resources/keepwrite.rc APPEND PROPERTY
-  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/help.rc ${PROJECT_SOURCE_DIR}/src/resources/help_ids.h)
+  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/help.rc ${PROJECT_SOURCE_DIR}/src/resources/dialogs_ids.h)
