@@ -187,9 +187,10 @@ void CKWEngine::EndJob(bool finished) {
 }
 
 void CKWEngine::JobFailed(ErrCode status) {
-    NoteFailure(status);
+    ErrCode cause = StatusToSystemError(status);
+    NoteFailure(cause);
     EndJob(false);
-    if (status == ERR_DISK_FULL || status == STATUS_DISK_FULL) {
+    if (cause == ERR_DISK_FULL) {
         // Hold all work, and try this same document first once space is back.
         volumeFull = true;
         int64_t free = FreeSpace();
@@ -249,11 +250,11 @@ void CKWEngine::CheckVersionsOnce(KWItem document) {
     if (SyncVersionsWithArchive(tree, document) == ERR_SHARING_VIOLATION) checked.erase(document);
 }
 
-void CKWEngine::NoteFailure(ErrCode status) {
+void CKWEngine::NoteFailure(ErrCode cause) {
     ++failureCount;
     lastFailure = KWJobFailure();
     lastFailure.document = currentItem;
-    lastFailure.cause = StatusToSystemError(status);
+    lastFailure.cause = cause;
     const DocumentItem* record = tree.GetDocumentRecord(currentItem);
     CKWString folder = archiveDirectory.GetPath();
     if (lastFailure.cause == ERR_DISK_FULL || !archiveDirectory.IsWritable() || !record) {

@@ -62,8 +62,10 @@ private:
     void CreateJobStep();
     void SaveJobStep();
     void EndJob(bool finished);
+    // `status` is what a job's Step answered: a platform error or a file-layer status.
     void JobFailed(ErrCode status);
-    void NoteFailure(ErrCode status);
+    // `cause` is a platform error.
+    void NoteFailure(ErrCode cause);
     void CheckVersionsOnce(KWItem document);
     void Advance();
     KWItem FirstDocumentFrom(KWItem category);
