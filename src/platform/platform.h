@@ -19,6 +19,7 @@ enum : ErrCode {
     ERR_NOT_SAME_DEVICE = 17,
     ERR_WRITE_PROTECT = 19,
     ERR_NOT_READY = 21,
+    ERR_GEN_FAILURE = 31,
     ERR_SHARING_VIOLATION = 32,
     ERR_LOCK_VIOLATION = 33,
     ERR_HANDLE_EOF = 38,
@@ -31,6 +32,7 @@ enum : ErrCode {
     ERR_DIR_NOT_EMPTY = 145,
     ERR_ALREADY_EXISTS = 183,
     ERR_FILENAME_EXCED_RANGE = 206,
+    ERR_IO_DEVICE = 1117,
 };
 
 typedef intptr_t PlatFile;
