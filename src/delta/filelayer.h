@@ -11,6 +11,7 @@
 // ErrCode, and StatusToSystemError turns it into a platform error.
 enum FileStatus : ErrCode {
     STATUS_OK = 0,
+    STATUS_FAILED = KW_FAILED,  // found by the layer's users: a broken chain, a bad patch
     STATUS_DISK_FULL = -34,
     STATUS_END_OF_FILE = -39,
     STATUS_DUPLICATE_NAME = -48,
