@@ -147,8 +147,8 @@ const char PLAT_PATH_SEPARATOR = '/';
 #endif
 
 // Whether no other program has the file open: 0 when it could be opened for
-// reading and writing with no sharing, else the error (32 while another
-// opener holds it, 5 for a read-only file). On POSIX editors take no locks,
+// reading and writing with no sharing, else the error (ERR_SHARING_VIOLATION
+// while another opener holds it, ERR_ACCESS_DENIED for a read-only file). On POSIX editors take no locks,
 // so a write lease (refused while anyone else has the file open) decides;
 // where no lease can be had (a file of another user, a file system without
 // leases) there is no telling, and the answer is 32, open.
