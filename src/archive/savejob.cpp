@@ -19,8 +19,8 @@ CKWSaveJob::CKWSaveJob(const char* archivePath, const char* documentPath, const 
 
 CKWSaveJob::~CKWSaveJob() { ReleaseFiles(); }
 
-ErrCode CKWSaveJob::Step() {
-    if (state == STATE_FINISHED || state == STATE_FAILED) return status;
+JobResult CKWSaveJob::Step() {
+    if (state == STATE_FINISHED || state == STATE_FAILED) return AsJobResult(status);
     if (status == JOB_CONTINUE) status = 0;
     if (state == STATE_CONSTRUCTED || state == STATE_COPIED || state == STATE_DELTA_DONE ||
         state == STATE_CONTENT_COPIED)
@@ -47,7 +47,7 @@ ErrCode CKWSaveJob::Step() {
     if (state == STATE_CONTENT_COPIED) state = STATE_FINISHED;
     if (state == STATE_FINISHED || state == STATE_FAILED) ReleaseFiles();
     else if (!status) status = JOB_CONTINUE;
-    return status;
+    return AsJobResult(status);
 }
 
 bool CKWSaveJob::PrepareCopy() {

@@ -129,9 +129,9 @@ void CKWEngine::ScanStep() {
 
 void CKWEngine::CreateJobStep() {
     ++jobSteps;
-    ErrCode s = createJob->Step();
+    JobResult s = createJob->Step();
     if (s == JOB_CONTINUE) return;
-    if (s != 0) {
+    if (s != JOB_DONE) {
         JobFailed(s);
         return;
     }
@@ -150,9 +150,9 @@ void CKWEngine::CreateJobStep() {
 
 void CKWEngine::SaveJobStep() {
     ++jobSteps;
-    ErrCode s = saveJob->Step();
+    JobResult s = saveJob->Step();
     if (s == JOB_CONTINUE) return;
-    if (s == 0) {
+    if (s == JOB_DONE) {
         if (tree.GetDocumentRecord(currentItem)) {
             VersionItem version;
             version.time = saveJob->VersionTime();
@@ -186,8 +186,8 @@ void CKWEngine::EndJob(bool finished) {
     if (finished) spaceThreshold = 0;
 }
 
-void CKWEngine::JobFailed(ErrCode status) {
-    ErrCode cause = StatusToSystemError(status);
+void CKWEngine::JobFailed(JobResult result) {
+    ErrCode cause = StatusToSystemError(result);
     NoteFailure(cause);
     EndJob(false);
     if (cause == ERR_DISK_FULL) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "../archive/jobstatus.h"
 #include "../catalog/catalog.h"
 #include "changedetector.h"
 
@@ -62,8 +63,8 @@ private:
     void CreateJobStep();
     void SaveJobStep();
     void EndJob(bool finished);
-    // `status` is what a job's Step answered: a platform error or a file-layer status.
-    void JobFailed(ErrCode status);
+    // Converts the failed job's answer to its platform error once, here.
+    void JobFailed(JobResult result);
     // `cause` is a platform error.
     void NoteFailure(ErrCode cause);
     void CheckVersionsOnce(KWItem document);
