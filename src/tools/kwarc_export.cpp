@@ -95,7 +95,7 @@ std::string Cause(ErrCode err) { return err == KW_FAILED ? "no free file name" :
 int ReportLost(const char* archive, const KeptVersions& versions, size_t keptIndex, const std::string& cause) {
     fprintf(stderr, "kwarc: %s: version %s cannot be rebuilt: %s\n", archive, VersionLabel(versions, keptIndex).c_str(),
             cause.c_str());
-    return 1;
+    return KWARC_EXIT_FAILED;
 }
 }
 

@@ -61,7 +61,7 @@ public:
         if (err == ERR_SHARING_VIOLATION) return Fail(CatalogPath(), err);
         if (err) {
             fprintf(stderr, "%s\n", KWLoadString(46));
-            return 1;
+            return KWARC_EXIT_FAILED;
         }
         return 0;
     }
