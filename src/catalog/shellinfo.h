@@ -10,6 +10,7 @@
 // What the shell's open, print and find-program calls answer: a value above
 // KW_SHELL_LAST_ERROR is success, any other the shell's error.
 enum : int32_t {
+    KW_SHELL_FILE_NOT_FOUND = 2,
     KW_SHELL_ASSOC_INCOMPLETE = 27,
     KW_SHELL_NO_ASSOC = 31,
     KW_SHELL_LAST_ERROR = 32,

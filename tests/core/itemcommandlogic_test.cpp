@@ -115,11 +115,19 @@ TEST(ItemCommandMessages, OpenAndPrintFailuresByStatusAndShellAnswer) {
         int32_t shell;
         int text;
     } cases[] = {
-        {false, KW_FAILED, 31, 62}, {false, KW_FAILED, 27, 62}, {true, KW_FAILED, 31, 61},
-        {true, KW_FAILED, 27, 61},  {false, KW_FAILED, 2, 29},  {false, KW_FAILED, 0, 29},
-        {true, KW_FAILED, 0, 31},   {false, 112, 0, 67},        {true, 112, 0, 67},
-        {false, 19, 0, 65},         {true, 19, 31, 65},         {false, 5, 31, 29},
-        {true, 38, 0, 31},
+        {false, KW_FAILED, KW_SHELL_NO_ASSOC, 62},
+        {false, KW_FAILED, KW_SHELL_ASSOC_INCOMPLETE, 62},
+        {true, KW_FAILED, KW_SHELL_NO_ASSOC, 61},
+        {true, KW_FAILED, KW_SHELL_ASSOC_INCOMPLETE, 61},
+        {false, KW_FAILED, KW_SHELL_FILE_NOT_FOUND, 29},
+        {false, KW_FAILED, 0, 29},
+        {true, KW_FAILED, 0, 31},
+        {false, ERR_DISK_FULL, 0, 67},
+        {true, ERR_DISK_FULL, 0, 67},
+        {false, ERR_WRITE_PROTECT, 0, 65},
+        {true, ERR_WRITE_PROTECT, KW_SHELL_NO_ASSOC, 65},
+        {false, ERR_ACCESS_DENIED, KW_SHELL_NO_ASSOC, 29},
+        {true, ERR_HANDLE_EOF, 0, 31},
     };
     for (const Case& c : cases) {
         KWMessage message = VerbFailureMessage(c.print, c.status, c.shell);
@@ -130,9 +138,9 @@ TEST(ItemCommandMessages, OpenAndPrintFailuresByStatusAndShellAnswer) {
 }
 
 TEST(ItemCommandMessages, CopyFailuresAreErrorsForFullAndProtectedDisks) {
-    EXPECT_EQ(CopyFailureMessage(19), (KWMessage{65, 66, KW_BOX_ERROR}));
-    EXPECT_EQ(CopyFailureMessage(112), ERROR_67);
-    EXPECT_EQ(CopyFailureMessage(5), WARN_35);
+    EXPECT_EQ(CopyFailureMessage(ERR_WRITE_PROTECT), (KWMessage{65, 66, KW_BOX_ERROR}));
+    EXPECT_EQ(CopyFailureMessage(ERR_DISK_FULL), ERROR_67);
+    EXPECT_EQ(CopyFailureMessage(ERR_ACCESS_DENIED), WARN_35);
     EXPECT_EQ(CopyFailureMessage(KW_FAILED), WARN_35);
 }
 
@@ -179,7 +187,7 @@ TEST_F(ItemCommandTest, OpenCategoryRunsItsApplicationOrSaysItCannot) {
     EXPECT_EQ(host.shell[0], "open /apps/WINWORD.EXE");
     EXPECT_TRUE(host.told.empty());
 
-    host.shellResult = 31;
+    host.shellResult = KW_SHELL_NO_ASSOC;
     commands.PrintSelected();
     ASSERT_EQ(host.told.size(), 1u);
     EXPECT_EQ(host.told[0], (KWMessage{61, 32, KW_BOX_WARNING}));
@@ -194,7 +202,7 @@ TEST_F(ItemCommandTest, OpenDocumentRunsTheVerbOnItsFile) {
     KWItem document = Add(Doc("Plan.doc"));
     Select(document);
     commands.OpenSelected();
-    host.shellResult = 27;
+    host.shellResult = KW_SHELL_ASSOC_INCOMPLETE;
     commands.OpenSelected();
     ASSERT_EQ(host.shell.size(), 2u);
     EXPECT_EQ(host.shell[0], "open " + PathOf(document));
@@ -334,7 +342,7 @@ TEST_F(ItemCommandTest, OpenContainingFolderByKind) {
     ASSERT_EQ(host.told.size(), 1u);
     EXPECT_EQ(host.told[0], WARN_33);
 
-    host.shellResult = 2;
+    host.shellResult = KW_SHELL_FILE_NOT_FOUND;
     Select(document);
     commands.OpenContainingFolder();
     EXPECT_EQ(host.told.back(), WARN_35);
