@@ -19,14 +19,14 @@ public:
     void SetPath(const char* text) { path = text; }
     CKWString GetPath() const { return path; }
     bool Exists() const;
-    // Makes the directory (one level) unless it is there; -1 when a file is in the way.
+    // Makes the directory (one level) unless it is there; KW_FAILED when a file is in the way.
     ErrCode Create() const;
     bool IsWritable() const;
     ErrCode ArchiveExists(const char* archiveName) const;
     static CKWString ArchiveNameFromPath(const char* anyPath);
     // The directory joined with an archive file name. A name that is not one
     // plain file name (empty, "..", with a separator or a drive) is refused
-    // with 123, so no stored name reaches outside the directory.
+    // with ERR_INVALID_NAME, so no stored name reaches outside the directory.
     ErrCode ArchivePath(const char* archiveName, CKWString* archivePath) const;
 
     ErrCode ReadDocumentPath(const char* archiveName, CKWString* documentPath) const;
@@ -36,7 +36,7 @@ public:
     ErrCode ReadVersionHeader(const char* archiveName, int16_t versionIndex, SegmentHeader* header,
                               bool* isNewest) const;
     // Every kept version's header, oldest first, the newest last, in one walk.
-    // More than `maxVersions` of them is a damaged archive (13). Converted status.
+    // More than `maxVersions` of them is a damaged archive (ERR_INVALID_DATA). Platform errors.
     ErrCode ReadVersionHeaders(const char* archiveName, int maxVersions, std::vector<SegmentHeader>* headers) const;
 
     // New jobs for the caller to own; null when memory runs out.
@@ -52,9 +52,9 @@ public:
     // Deletes an archive file that an interrupted first store left under its
     // name holding no version (IsUnfinishedArchive), unless someone holds it.
     // Only for a name that no catalog item names; the caller makes sure of
-    // that. Any other file stays, with -1.
+    // that. Any other file stays, with KW_FAILED.
     ErrCode RemoveUnfinishedArchive(const char* archiveName) const;
-    // The newest version is refused (-1). Converted status.
+    // The newest version is refused (KW_FAILED). Platform errors.
     ErrCode MarkVersionDeleted(const char* archiveName, int16_t versionIndex) const;
 
 private:

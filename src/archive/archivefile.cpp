@@ -148,23 +148,23 @@ ErrCode WriteSettings(const char* archivePath, const ItemSettings& settings) {
     return WriteAt(archivePath, ARCHIVE_SETTINGS_OFFSET, &settings, sizeof settings);
 }
 
-ErrCode FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset) {
+FileStatus FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset) {
     SegmentHeader found;
     uint32_t at;
-    ErrCode err = FindNewestSegment(archivePath, &found, &at);
+    FileStatus err = FindNewestSegment(archivePath, &found, &at);
     if (err) return err;
     KWFile file;
     err = FileOpen(archivePath, PERM_READ, &file);
     if (err) return err;
     int32_t size = 0;
     err = FileGetSize(file, &size);
-    ErrCode closed = FileClose(file);
+    FileStatus closed = FileClose(file);
     if (!err) err = closed;
     if (err) return err;
     if (size < 0 || uint64_t(at) + found.length != uint64_t(size)) return STATUS_END_OF_FILE;
     *header = found;
     *offset = at;
-    return 0;
+    return STATUS_OK;
 }
 
 ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished) {
@@ -189,15 +189,15 @@ ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished) {
     return 0;
 }
 
-ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex) {
+FileStatus MarkSegmentDeleted(const char* archivePath, int16_t versionIndex) {
     CKWArchiveLock lock;
-    ErrCode err = SystemErrorToStatus(lock.Take(archivePath));
+    FileStatus err = SystemErrorToStatus(lock.Take(archivePath));
     if (err) return err;
     SegmentHeader header;
     uint32_t offset;
     err = FindVersionSegment(archivePath, versionIndex, &header, &offset);
     if (err) return err;
-    if (header.flags & SEGMENT_NEWEST) return KW_FAILED;
+    if (header.flags & SEGMENT_NEWEST) return STATUS_FAILED;
     if (!FitsPosition(offset)) return STATUS_END_OF_FILE;
     KWFile file;
     err = FileOpen(archivePath, PERM_READ_WRITE, &file);
@@ -205,15 +205,15 @@ ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex) {
     header.flags |= SEGMENT_DELETED;
     err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
     if (!err) err = WriteBytes(file, &header, sizeof header);
-    ErrCode closed = FileClose(file);
+    FileStatus closed = FileClose(file);
     return err ? err : closed;
 }
 
-ErrCode WriteSegmentHeader(const char* sourcePath, bool reference, const char* targetPath, uint32_t* position,
-                           SegmentHeader* header) {
+FileStatus WriteSegmentHeader(const char* sourcePath, bool reference, const char* targetPath, uint32_t* position,
+                              SegmentHeader* header) {
     KWFile target = PLAT_NO_FILE;
     uint32_t start = 0;
-    ErrCode err = 0;
+    FileStatus err = STATUS_OK;
     if (targetPath) {
         err = FileOpen(targetPath, PERM_WRITE, &target);
         if (err) return err;
@@ -242,19 +242,19 @@ ErrCode WriteSegmentHeader(const char* sourcePath, bool reference, const char* t
             PlatCloseFile(source);
         }
     }
-    if (target == PLAT_NO_FILE) return 0;
+    if (target == PLAT_NO_FILE) return STATUS_OK;
     if (!err) err = WriteBytes(target, header, sizeof *header);
-    ErrCode closed = FileClose(target);
+    FileStatus closed = FileClose(target);
     if (!err) err = closed;
     if (err) return err;
     header->length = start;
     if (position) *position = start + SEGMENT_HEADER_SIZE;
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, SegmentHeader* header) {
+FileStatus FinishSegment(const char* targetPath, const uint32_t* endOffset, SegmentHeader* header) {
     KWFile target;
-    ErrCode err = FileOpen(targetPath, PERM_WRITE, &target);
+    FileStatus err = FileOpen(targetPath, PERM_WRITE, &target);
     if (err) return err;
     uint32_t start = header->length;
     uint32_t end = 0;
@@ -263,14 +263,14 @@ ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, Segment
     } else {
         int32_t size = 0;
         err = FileGetSize(target, &size);
-        if (!err && size < 0) err = KW_FAILED;
+        if (!err && size < 0) err = STATUS_FAILED;
         end = static_cast<uint32_t>(size);
     }
-    if (!err && (end < start || !FitsPosition(start))) err = KW_FAILED;
+    if (!err && (end < start || !FitsPosition(start))) err = STATUS_FAILED;
     uint32_t length = end - start;
     if (!err) err = FileSetPosition(target, FROM_START, static_cast<int32_t>(start));
     if (!err) err = WriteBytes(target, &length, sizeof length);
-    ErrCode closed = FileClose(target);
+    FileStatus closed = FileClose(target);
     if (!err) err = closed;
     if (!err) header->length = length;
     return err;

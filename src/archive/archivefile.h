@@ -46,7 +46,7 @@ ErrCode NameNewArchiveFile(const char* directoryPath, const char* documentPath, 
 // Writes the whole header through the stream at its position 0.
 ErrCode WriteArchiveHeader(CKWStream* stream, const char* documentPath, const ItemSettings& settings);
 
-// Header fields of an existing archive; platform errors (38 for a short file).
+// Header fields of an existing archive; platform errors (ERR_HANDLE_EOF for a short file).
 ErrCode ReadDocumentPath(const char* archivePath, CKWString* documentPath);
 ErrCode WriteDocumentPath(const char* archivePath, const char* documentPath);
 ErrCode ReadSettings(const char* archivePath, ItemSettings* settings);
@@ -54,30 +54,30 @@ ErrCode WriteSettings(const char* archivePath, const ItemSettings& settings);
 
 // The newest segment, which must end where the file ends: an archive cut short
 // or carrying bytes after it is damaged and answers STATUS_END_OF_FILE, like a
-// broken chain. File-layer status.
-ErrCode FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
+// broken chain.
+FileStatus FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
 
 // Whether an archive file is what an interrupted first store leaves, holding
 // no version: shorter than a header and one segment header, all zero there
 // (a power cut before its data reached the disk), or one newest segment whose
 // length was never written (the field still holds its start, 4096) and that
-// does not run to the file's end. Platform errors; a file held open (32) is
+// does not run to the file's end. Platform errors; a file held open (ERR_SHARING_VIOLATION) is
 // never taken for one.
 ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished);
 
 // Flags the segment of version `versionIndex` deleted. The newest version is
-// refused with -1, because every older one is rebuilt from it. File-layer status.
-ErrCode MarkSegmentDeleted(const char* archivePath, int16_t versionIndex);
+// refused with STATUS_FAILED, because every older one is rebuilt from it.
+FileStatus MarkSegmentDeleted(const char* archivePath, int16_t versionIndex);
 
 // Fills a segment header and writes it to the target (when given) at *position
 // (when given, else at the target's start). Without `reference` the header
 // describes `sourcePath` in full: its name, its times and SEGMENT_NEWEST.
-// Afterwards the length field holds the segment's start. File-layer status.
-ErrCode WriteSegmentHeader(const char* sourcePath, bool reference, const char* targetPath, uint32_t* position,
-                           SegmentHeader* header);
+// Afterwards the length field holds the segment's start.
+FileStatus WriteSegmentHeader(const char* sourcePath, bool reference, const char* targetPath, uint32_t* position,
+                              SegmentHeader* header);
 // Turns the start kept in the length field into the segment's length, ending at
 // *endOffset or at the target's end, and writes it into the target.
-ErrCode FinishSegment(const char* targetPath, const uint32_t* endOffset, SegmentHeader* header);
+FileStatus FinishSegment(const char* targetPath, const uint32_t* endOffset, SegmentHeader* header);
 
 // Every writer of an archive file holds its lock while it writes: header
 // rewrites, version deletes, the deletion of the archive, and a store from
@@ -92,7 +92,7 @@ public:
     ~CKWArchiveLock() { Release(); }
     CKWArchiveLock(const CKWArchiveLock&) = delete;
     CKWArchiveLock& operator=(const CKWArchiveLock&) = delete;
-    // Never waits: 32 while another writer holds it. Platform errors.
+    // Never waits: ERR_SHARING_VIOLATION while another writer holds it. Platform errors.
     ErrCode Take(const char* archivePath);
     void Release();
 

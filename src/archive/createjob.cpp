@@ -13,12 +13,12 @@ CKWCreateArchiveJob::~CKWCreateArchiveJob() {
     DeleteIfNamed(&buildPath);
 }
 
-ErrCode CKWCreateArchiveJob::Step() {
-    if (state == STATE_FINISHED || state == STATE_FAILED) return status;
+JobResult CKWCreateArchiveJob::Step() {
+    if (state == STATE_FINISHED || state == STATE_FAILED) return AsJobResult(status);
     if (status == JOB_CONTINUE) status = 0;
     if (state == STATE_START) Start();
     else CopyNextChunk();
-    return status;
+    return AsJobResult(status);
 }
 
 void CKWCreateArchiveJob::Start() {

@@ -16,7 +16,7 @@ public:
     // Closes what is open; an archive that was not finished is deleted.
     virtual ~CKWCreateArchiveJob();
 
-    ErrCode Step();
+    JobResult Step();
     const CKWString& ArchiveName() const { return archiveName; }
     FileTime VersionTime() const { return segmentHeader.lastWriteTime; }
     int32_t State() const { return state; }

@@ -47,15 +47,15 @@ bool CollectUpToNewest(const SegmentHeader& header, uint32_t offset, void* conte
 // Copies the archive from `from` to its end into the file at `targetPath`,
 // which is empty: made here when `create` is set (failing if it exists, and
 // deleted again when the copy fails).
-ErrCode CopyOut(const char* archivePath, uint32_t from, const char* targetPath, bool create) {
+FileStatus CopyOut(const char* archivePath, uint32_t from, const char* targetPath, bool create) {
     if (!FitsFileLayer(from)) return STATUS_END_OF_FILE;
     ErrCode ignored;
     uint8_t* buffer = static_cast<uint8_t*>(BlockAlloc(kCopyBufferSize, &ignored));
     if (!buffer) return STATUS_OUT_OF_MEMORY;
     KWFile archive, target;
-    ErrCode err = FileOpen(archivePath, PERM_READ, &archive);
+    FileStatus err = FileOpen(archivePath, PERM_READ, &archive);
     if (!err) {
-        err = create ? FileCreate(targetPath) : 0;
+        err = create ? FileCreate(targetPath) : STATUS_OK;
         bool created = create && !err;
         if (!err) err = FileOpen(targetPath, PERM_WRITE, &target);
         if (!err) {
@@ -63,12 +63,12 @@ ErrCode CopyOut(const char* archivePath, uint32_t from, const char* targetPath, 
             while (!err) {
                 uint32_t count = kCopyBufferSize;
                 err = FileRead(archive, &count, buffer);
-                if (err == STATUS_END_OF_FILE) err = 0;
+                if (err == STATUS_END_OF_FILE) err = STATUS_OK;
                 else if (err) break;
                 if (count == 0) break;
                 err = WriteBytes(target, buffer, count);
             }
-            ErrCode closed = FileClose(target);
+            FileStatus closed = FileClose(target);
             if (!err) err = closed;
         }
         if (err && created) PlatDeleteFile(targetPath);
@@ -78,10 +78,11 @@ ErrCode CopyOut(const char* archivePath, uint32_t from, const char* targetPath, 
     return err;
 }
 
-ErrCode CopyNewestVersion(const char* archivePath, uint32_t offset, const SegmentHeader& newest, const char* targetPath) {
-    ErrCode err = CopyOut(archivePath, offset + SEGMENT_HEADER_SIZE, targetPath, true);
+FileStatus CopyNewestVersion(const char* archivePath, uint32_t offset, const SegmentHeader& newest,
+                             const char* targetPath) {
+    FileStatus err = CopyOut(archivePath, offset + SEGMENT_HEADER_SIZE, targetPath, true);
     if (err) return err;
-    err = SetFileTimesByPath(targetPath, newest.creationTime, newest.lastWriteTime);
+    err = SystemErrorToStatus(SetFileTimesByPath(targetPath, newest.creationTime, newest.lastWriteTime));
     if (err) PlatDeleteFile(targetPath);
     return err;
 }
@@ -99,13 +100,13 @@ ErrCode NewTempFile(const char* targetPath, std::string* path) {
 // is deleted: nothing is truncated or renamed over, so no version waits for
 // the disk. Only the complete wanted version takes the target's name, which
 // the target (made empty first) has kept free meanwhile.
-ErrCode RebuildOlder(const char* archivePath, const RebuildChain& chain, const char* targetPath) {
+FileStatus RebuildOlder(const char* archivePath, const RebuildChain& chain, const char* targetPath) {
     std::string newer, older;
-    ErrCode err = NewTempFile(targetPath, &newer);
+    FileStatus err = SystemErrorToStatus(NewTempFile(targetPath, &newer));
     if (err) return err;
     err = CopyOut(archivePath, chain.newestOffset + SEGMENT_HEADER_SIZE, newer.c_str(), false);
     for (size_t i = chain.offsets.size() - 1; !err && i-- > 0;) {
-        err = NewTempFile(targetPath, &older);
+        err = SystemErrorToStatus(NewTempFile(targetPath, &older));
         if (err) break;
         // The empty file the service made is kept as the result: a name that is
         // deleted and then reused could meanwhile be taken by another file.
@@ -116,13 +117,13 @@ ErrCode RebuildOlder(const char* archivePath, const RebuildChain& chain, const c
         PlatDeleteFile(newer.c_str());
         newer.swap(older);
     }
-    if (!err) err = PlatDeleteFile(targetPath);
-    if (!err) err = PlatMoveFile(newer.c_str(), targetPath);
+    if (!err) err = SystemErrorToStatus(PlatDeleteFile(targetPath));
+    if (!err) err = SystemErrorToStatus(PlatMoveFile(newer.c_str(), targetPath));
     if (err) {
         PlatDeleteFile(newer.c_str());
         return err;
     }
-    return SetFileTimesByPath(targetPath, chain.wanted.creationTime, chain.wanted.lastWriteTime);
+    return SystemErrorToStatus(SetFileTimesByPath(targetPath, chain.wanted.creationTime, chain.wanted.lastWriteTime));
 }
 }
 
@@ -132,7 +133,7 @@ ErrCode ExtractArchiveVersion(const char* archivePath, int16_t versionIndex, con
     // One walk gives every segment the rebuild passes through.
     RebuildChain chain = {versionIndex, false, {}, {}, {}, 0};
     int32_t size = 0;
-    ErrCode err = VisitSegments(archivePath, archiveAccess, CollectUpToNewest, &chain, &size);
+    FileStatus err = VisitSegments(archivePath, archiveAccess, CollectUpToNewest, &chain, &size);
     // The newest segment must end where the file ends: an archive cut short
     // or carrying bytes after it is damaged.
     if (!err && (size < 0 || uint64_t(chain.newestOffset) + chain.newest.length != uint64_t(size)))

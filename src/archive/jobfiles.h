@@ -17,7 +17,7 @@ struct DocumentState {
 ErrCode ReadDocumentState(const char* documentPath, DocumentState* state);
 // Copies the next chunk of up to 32768 bytes of the document from *position to
 // the target's position. A document that is no longer as captured afterwards
-// fails with -1: saved meanwhile (another last-write time), or replaced or
+// fails with KW_FAILED: saved meanwhile (another last-write time), or replaced or
 // rewritten with its time kept, as copies that keep times do (another file,
 // size or change time). *ended tells that the document's end was found.
 // Platform errors.

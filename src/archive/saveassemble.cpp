@@ -11,8 +11,6 @@
 #include "savejob.h"
 
 namespace {
-ErrCode Converted(ErrCode status) { return StatusToSystemError(status); }
-
 ErrCode ReadAt(KWFile file, uint32_t offset, void* buffer, uint32_t count) {
     ErrCode err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
     return err ? err : ReadBytes(file, buffer, count);
@@ -43,7 +41,7 @@ ErrCode CKWSaveJob::StartAssembly() {
     keptCopied = 0;
     deltaLength = static_cast<uint32_t>(deltaSize);
     deltaCopied = 0;
-    return Converted(err);
+    return StatusToSystemError(err);
 }
 
 // Up to `*budget` bytes more of the kept segments. The old archive is open
@@ -60,7 +58,7 @@ ErrCode CKWSaveJob::CopyKeptPiece(uint32_t* budget) {
         err = CopyRange(archiveFile, static_cast<int32_t>(firstKeptOffset + keptCopied), newArchiveFile,
                         static_cast<int32_t>(ARCHIVE_HEADER_SIZE + keptCopied), static_cast<int32_t>(count));
     CloseIfOpen(&archiveFile);
-    if (err) return Converted(err);
+    if (err) return StatusToSystemError(err);
     keptCopied += count;
     *budget -= count;
     return 0;
@@ -74,7 +72,7 @@ ErrCode CKWSaveJob::CopyDeltaPiece(uint32_t* budget) {
     uint32_t at = ARCHIVE_HEADER_SIZE + (newestOffset - firstKeptOffset) + deltaCopied;
     ErrCode err = CopyRange(deltaFile, static_cast<int32_t>(deltaCopied), newArchiveFile, static_cast<int32_t>(at),
                             static_cast<int32_t>(count));
-    if (err) return Converted(err);
+    if (err) return StatusToSystemError(err);
     deltaCopied += count;
     *budget -= count;
     return 0;
@@ -122,8 +120,8 @@ bool CKWSaveJob::AssembleArchive() {
     workHeader.creationTime = documentCreation;
     workHeader.lastWriteTime = documentLastWrite;
     uint32_t count = sizeof workHeader;
-    status = Converted(FileWrite(newArchiveFile, &count, &workHeader));
-    if (!status) status = Converted(FileSetPosition(copyFile, FROM_START, 0));
+    status = StatusToSystemError(FileWrite(newArchiveFile, &count, &workHeader));
+    if (!status) status = StatusToSystemError(FileSetPosition(copyFile, FROM_START, 0));
     return true;
 }
 
@@ -159,10 +157,10 @@ bool CKWSaveJob::CopyNewContent() {
     CKWArchiveLock lock;
     status = lock.Take(archivePath);
     if (!status) status = CarryOverArchiveChanges();
-    ErrCode closed = Converted(FileClose(newArchiveFile));
+    ErrCode closed = StatusToSystemError(FileClose(newArchiveFile));
     newArchiveFile = PLAT_NO_FILE;
     if (!status) status = closed;
-    if (!status) status = Converted(FinishSegment(newArchivePath, nullptr, &workHeader));
+    if (!status) status = StatusToSystemError(FinishSegment(newArchivePath, nullptr, &workHeader));
     if (!status) status = ReplaceFile(archivePath, newArchivePath);
     if (!status) newArchivePath.Clear();
     return true;
@@ -178,7 +176,7 @@ bool CKWSaveJob::CopyNewContent() {
 ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     KWFile old;
     ErrCode err = FileOpen(archivePath, PERM_READ, &old);
-    if (err) return Converted(err);
+    if (err) return StatusToSystemError(err);
     uint8_t header[ARCHIVE_HEADER_SIZE];
     err = ReadAt(old, 0, header, sizeof header);
     if (!err) err = WriteAt(newArchiveFile, 0, header, sizeof header);
@@ -190,7 +188,7 @@ ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     if (!err && (size < 0 || uint64_t(newestOffset) + newestHeader.length != uint64_t(size))) err = KW_FAILED;
     if (!err) err = CarryOverDeletedFlags(old);
     ErrCode closed = FileClose(old);
-    return Converted(err ? err : closed);
+    return StatusToSystemError(err ? err : closed);
 }
 
 ErrCode CKWSaveJob::CarryOverDeletedFlags(KWFile old) {

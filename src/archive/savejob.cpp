@@ -10,8 +10,6 @@ namespace {
 // current run is the only one that may step or end it.
 const CKWSaveJob* g_deltaOwner = nullptr;
 
-ErrCode Converted(ErrCode status) { return StatusToSystemError(status); }
-
 // Offsets that the file layer can seek to are signed 32-bit values.
 bool FitsFileLayer(uint64_t offset) { return offset <= static_cast<uint64_t>(INT32_MAX); }
 }
@@ -21,8 +19,8 @@ CKWSaveJob::CKWSaveJob(const char* archivePath, const char* documentPath, const 
 
 CKWSaveJob::~CKWSaveJob() { ReleaseFiles(); }
 
-ErrCode CKWSaveJob::Step() {
-    if (state == STATE_FINISHED || state == STATE_FAILED) return status;
+JobResult CKWSaveJob::Step() {
+    if (state == STATE_FINISHED || state == STATE_FAILED) return AsJobResult(status);
     if (status == JOB_CONTINUE) status = 0;
     if (state == STATE_CONSTRUCTED || state == STATE_COPIED || state == STATE_DELTA_DONE ||
         state == STATE_CONTENT_COPIED)
@@ -49,7 +47,7 @@ ErrCode CKWSaveJob::Step() {
     if (state == STATE_CONTENT_COPIED) state = STATE_FINISHED;
     if (state == STATE_FINISHED || state == STATE_FAILED) ReleaseFiles();
     else if (!status) status = JOB_CONTINUE;
-    return status;
+    return AsJobResult(status);
 }
 
 bool CKWSaveJob::PrepareCopy() {
@@ -79,12 +77,12 @@ bool CKWSaveJob::CopyDocument() {
 
 bool CKWSaveJob::StartDelta() {
     status = MakeTempFile(workDirectory, documentPath, &deltaPath);
-    if (!status) status = Converted(FindWholeNewestSegment(archivePath, &newestHeader, &newestOffset));
+    if (!status) status = StatusToSystemError(FindWholeNewestSegment(archivePath, &newestHeader, &newestOffset));
     if (!status && !FitsFileLayer(uint64_t(newestOffset) + SEGMENT_HEADER_SIZE)) status = ERR_HANDLE_EOF;
     if (!status) {
         workHeader = newestHeader;
         deltaPosition = 0;
-        status = Converted(WriteSegmentHeader(copyPath, true, deltaPath, &deltaPosition, &workHeader));
+        status = StatusToSystemError(WriteSegmentHeader(copyPath, true, deltaPath, &deltaPosition, &workHeader));
     }
     if (!status) {
         // The generator opens the copy itself.
@@ -94,7 +92,7 @@ bool CKWSaveJob::StartDelta() {
     if (!status) {
         ErrCode begun = DeltaBegin(copyPath, archivePath, deltaPath);
         g_deltaOwner = this;
-        status = Converted(begun);
+        status = StatusToSystemError(begun);
         if (status) EndDelta();
     }
     return true;
@@ -111,13 +109,13 @@ bool CKWSaveJob::ComputeDelta() {
     ErrCode err = DeltaStep(&end, &finished);
     if (err) {
         EndDelta();
-        status = Converted(err);
+        status = StatusToSystemError(err);
         return false;
     }
     if (!finished) return false;
     EndDelta();
     deltaPosition = end;
-    status = Converted(FinishSegment(deltaPath, &deltaPosition, &workHeader));
+    status = StatusToSystemError(FinishSegment(deltaPath, &deltaPosition, &workHeader));
     if (!status && DeltaIdentical()) status = JOB_UNCHANGED;
     // Both are held again until the new archive is assembled from them.
     if (!status) status = OpenOwnFile(copyPath, PLAT_ACCESS_READ, &copyFile);

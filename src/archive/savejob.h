@@ -31,7 +31,7 @@ public:
     // Closes every open file and deletes every temporary file.
     virtual ~CKWSaveJob();
 
-    ErrCode Step();
+    JobResult Step();
     // After 0: the stored version's time; after JOB_UNCHANGED: the document's.
     FileTime VersionTime() const { return workHeader.lastWriteTime; }
     int32_t State() const { return state; }

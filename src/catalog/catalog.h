@@ -82,7 +82,7 @@ public:
     ErrCode InsertCategory(const char* text, int32_t image, const CategoryItem& record, KWItem* item);
     ErrCode InsertDocument(KWItem category, const char* text, int32_t image, const DocumentItem& record,
                            KWItem* item);
-    // 183 and the existing item when the path is tracked already.
+    // ERR_ALREADY_EXISTS and the existing item when the path is tracked already.
     ErrCode AddDocument(const char* path, KWItem* item);
     // `name` none: the document's name. Appended after the document's last version.
     ErrCode AddVersion(KWItem document, const char* name, const VersionItem& record, KWItem* item,

@@ -18,7 +18,7 @@ bool NameMatches(const char* text, const char* name, size_t length) {
 ErrCode CKWCatalog::ChooseIcons(const char* path, CKWString* applicationPath, int32_t* categoryIcon,
                                 int32_t* documentIcon) {
     CKWString application;
-    if (types_->FindAssociatedProgram(path, "", &application) <= 32) application.Clear();
+    if (!ShellSucceeded(types_->FindAssociatedProgram(path, "", &application))) application.Clear();
     // A path the platform could not be given would not fit the catalog file either.
     if (application.Length() >= KW_MAX_PATH) application.Clear();
 

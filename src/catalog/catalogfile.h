@@ -8,10 +8,10 @@
 class CKWCatalog;
 class CKWStream;
 
-// The stream stands at 0. 0, the stream's error, or 13 for an item without record.
+// The stream stands at 0. 0, the stream's error, or ERR_INVALID_DATA for an item without record.
 ErrCode WriteCatalog(CKWCatalog* catalog, CKWStream* stream);
 // Into an empty tree; the global default settings are replaced only when the
-// whole file was read. 0, the stream's error, -1, or 13 for any content error.
+// whole file was read. 0, the stream's error, KW_FAILED, or ERR_INVALID_DATA for any content error.
 ErrCode ReadCatalog(CKWCatalog* catalog, CKWStream* stream);
 
 // Which file a failed save could not write, and the platform's cause.

@@ -20,7 +20,7 @@ public:
 
     // 0 when this process owns the folder from now on (a lock held before is
     // let go first). ERR_SHARING_VIOLATION and the holder's kind while another
-    // process owns it; otherwise the platform's error (5 for a read-only
+    // process owns it; otherwise the platform's error (ERR_ACCESS_DENIED for a read-only
     // folder). Nothing in the folder changes when the lock is refused.
     ErrCode Take(const char* archiveDirectory, KWOwnerKind kind, KWOwnerKind* holder = nullptr);
     void Release();

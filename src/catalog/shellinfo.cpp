@@ -4,17 +4,13 @@
 
 #include "../base/paths.h"
 
-namespace {
-const int32_t SE_ERR_NOASSOC = 31;
-}
-
 void GetTypeDescription(CKWFileTypes* types, const char* path, CKWString* displayName, CKWString* typeName) {
     CKWString display, type;
     if (types) types->ShellNames(path, &display, &type);
     if (display.IsEmpty()) display = PathFileName(path);
     if (type.IsEmpty()) {
         CKWString application;
-        if (types && types->FindAssociatedProgram(path, "", &application) > 32 && !application.IsEmpty()) {
+        if (types && ShellSucceeded(types->FindAssociatedProgram(path, "", &application)) && !application.IsEmpty()) {
             type = PathBaseName(application);
         } else {
             const char* extension = PathExtension(path);
@@ -52,5 +48,5 @@ void CKWNoFileTypes::ShellNames(const char* path, CKWString* displayName, CKWStr
 }
 
 int32_t CKWNoFileTypes::FindAssociatedProgram(const char* path, const char* directory, CKWString* applicationPath) {
-    return SE_ERR_NOASSOC;
+    return KW_SHELL_NO_ASSOC;
 }

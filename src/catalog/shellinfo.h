@@ -7,6 +7,19 @@
 
 #include "../base/kwstring.h"
 
+// What the shell's open, print and find-program calls answer: a value above
+// KW_SHELL_LAST_ERROR is success, any other the shell's error.
+enum : int32_t {
+    KW_SHELL_FILE_NOT_FOUND = 2,
+    KW_SHELL_ASSOC_INCOMPLETE = 27,
+    KW_SHELL_NO_ASSOC = 31,
+    KW_SHELL_LAST_ERROR = 32,
+};
+inline bool ShellSucceeded(int32_t result) { return result > KW_SHELL_LAST_ERROR; }
+inline bool ShellHasNoAssociation(int32_t result) {
+    return result == KW_SHELL_ASSOC_INCOMPLETE || result == KW_SHELL_NO_ASSOC;
+}
+
 class CKWIconSource {
 public:
     virtual ~CKWIconSource() {}
@@ -27,8 +40,7 @@ public:
     // The shell's display name and type name of `path` (which need not exist);
     // either may come back empty when the shell has none.
     virtual void ShellNames(const char* path, CKWString* displayName, CKWString* typeName) = 0;
-    // Above 32: found, and `applicationPath` is set; 32 or less: the platform's
-    // failure, `applicationPath` unchanged.
+    // A shell result: on success `applicationPath` is set, on failure it stays.
     virtual int32_t FindAssociatedProgram(const char* path, const char* directory, CKWString* applicationPath) = 0;
 };
 

@@ -14,7 +14,7 @@ namespace {
 // newest; a chain that breaks or has no newest segment is an error.
 ErrCode ReadKeptHeaders(const char* archivePath, std::vector<SegmentHeader>* kept) {
     KWFile file;
-    ErrCode err = FileOpen(archivePath, PERM_READ, &file);
+    FileStatus err = FileOpen(archivePath, PERM_READ, &file);
     if (err) return StatusToSystemError(err);
     int32_t size = 0;
     err = FileGetSize(file, &size);

@@ -14,7 +14,7 @@ class CKWCatalog;
 // segments of its archive and, where they differ, replaces the items by one
 // per kept segment, oldest first, with `lastSaved` following the newest. A
 // document without archive, or an archive that cannot be read whole, changes
-// nothing and answers the error. `rebuilt` tells whether the items changed.
+// nothing and answers its platform error. `rebuilt` tells whether the items changed.
 ErrCode SyncVersionsWithArchive(CKWCatalog& catalog, KWItem document, bool* rebuilt = nullptr);
 
 // A document without archive whose archive was made all the same, by a

@@ -9,6 +9,7 @@
 #include "../base/errcode.h"
 #include "../base/kwstring.h"
 #include "../catalog/catalog.h"
+#include "../catalog/shellinfo.h"
 
 // A message box: string numbers and the icon.
 enum KWBoxIcon { KW_BOX_WARNING = 0, KW_BOX_ERROR = 1 };
@@ -20,10 +21,6 @@ struct KWMessage {
 inline bool operator==(const KWMessage& a, const KWMessage& b) {
     return a.text == b.text && a.caption == b.caption && a.icon == b.icon;
 }
-
-// Shell results: above 32 success; 27 and 31 say no application is associated.
-inline bool ShellSucceeded(int32_t result) { return result > 32; }
-inline bool ShellHasNoAssociation(int32_t result) { return result == 27 || result == 31; }
 
 // The warning Open (or Print) shows for a status other than 0.
 KWMessage VerbFailureMessage(bool print, ErrCode status, int32_t shellResult);

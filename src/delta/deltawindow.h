@@ -15,7 +15,7 @@ public:
     void Reset(KWFile file);
     // Makes up to `count` (at most READ_WINDOW_SIZE) bytes at `position` readable at
     // *data; *got is smaller than count only when the file ends before.
-    ErrCode View(uint32_t position, uint32_t count, const uint8_t** data, uint32_t* got);
+    FileStatus View(uint32_t position, uint32_t count, const uint8_t** data, uint32_t* got);
 
 private:
     KWFile file_ = PLAT_NO_FILE;
@@ -29,11 +29,11 @@ class CKWPatchWriter {
 public:
     // The next byte goes to `position` of `file`.
     void Reset(KWFile file, uint32_t position);
-    ErrCode Tag(uint16_t kind);
-    ErrCode Number(uint32_t value);
-    ErrCode Bytes(const void* data, uint32_t count);
+    FileStatus Tag(uint16_t kind);
+    FileStatus Number(uint32_t value);
+    FileStatus Bytes(const void* data, uint32_t count);
     // Writes what was gathered at its place in the file.
-    ErrCode Flush();
+    FileStatus Flush();
     // Forgets what was gathered and not written.
     void Discard() { used_ = 0; }
     uint32_t Position() const { return written_ + used_; }

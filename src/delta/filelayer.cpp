@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-ErrCode SystemErrorToStatus(ErrCode platformError) {
-    return platformError == ERR_DISK_FULL ? STATUS_DISK_FULL : platformError;
+FileStatus SystemErrorToStatus(ErrCode platformError) {
+    return platformError == ERR_DISK_FULL ? STATUS_DISK_FULL : static_cast<FileStatus>(platformError);
 }
 
 ErrCode StatusToSystemError(ErrCode status) {
@@ -16,7 +16,7 @@ ErrCode StatusToSystemError(ErrCode status) {
     }
 }
 
-ErrCode FileOpen(const char* path, int8_t permission, KWFile* file) {
+FileStatus FileOpen(const char* path, int8_t permission, KWFile* file) {
     int access;
     switch (permission) {
     case PERM_READ: access = PLAT_ACCESS_READ; break;
@@ -28,10 +28,10 @@ ErrCode FileOpen(const char* path, int8_t permission, KWFile* file) {
     ErrCode err = PlatOpenFile(path, access, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, &opened);
     if (err) return SystemErrorToStatus(err);
     *file = opened;
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode FileCreate(const char* path) {
+FileStatus FileCreate(const char* path) {
     KWFile created;
     ErrCode err = PlatOpenFile(path, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_CREATE_NEW, &created);
     if (err == ERR_FILE_EXISTS) return STATUS_DUPLICATE_NAME;
@@ -39,46 +39,46 @@ ErrCode FileCreate(const char* path) {
     return SystemErrorToStatus(PlatCloseFile(created));
 }
 
-ErrCode FileClose(KWFile file) { return SystemErrorToStatus(PlatCloseFile(file)); }
+FileStatus FileClose(KWFile file) { return SystemErrorToStatus(PlatCloseFile(file)); }
 
-ErrCode FileRead(KWFile file, uint32_t* count, void* buffer) {
+FileStatus FileRead(KWFile file, uint32_t* count, void* buffer) {
     uint32_t asked = *count;
     ErrCode err = PlatReadFile(file, buffer, asked, count);
     if (err) return SystemErrorToStatus(err);
-    return *count < asked ? STATUS_END_OF_FILE : 0;
+    return *count < asked ? STATUS_END_OF_FILE : STATUS_OK;
 }
 
-ErrCode FileWrite(KWFile file, uint32_t* count, const void* buffer) {
+FileStatus FileWrite(KWFile file, uint32_t* count, const void* buffer) {
     uint32_t asked = *count;
     ErrCode err = PlatWriteFile(file, buffer, asked, count);
     if (err) return SystemErrorToStatus(err);
-    return *count < asked ? STATUS_DISK_FULL : 0;
+    return *count < asked ? STATUS_DISK_FULL : STATUS_OK;
 }
 
-ErrCode FileSetPosition(KWFile file, int16_t mode, int32_t offset) {
+FileStatus FileSetPosition(KWFile file, int16_t mode, int32_t offset) {
     if (mode != FROM_START) return STATUS_UNSUPPORTED;
     return SystemErrorToStatus(PlatSeekFile(file, offset, PLAT_SEEK_SET, nullptr));
 }
 
-ErrCode FileGetPosition(KWFile file, int32_t* position) {
+FileStatus FileGetPosition(KWFile file, int32_t* position) {
     int64_t pos;
     ErrCode err = PlatSeekFile(file, 0, PLAT_SEEK_CUR, &pos);
     if (err) return SystemErrorToStatus(err);
     *position = static_cast<int32_t>(pos);
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode FileGetSize(KWFile file, int32_t* size) {
+FileStatus FileGetSize(KWFile file, int32_t* size) {
     int64_t here, end;
     ErrCode err = PlatSeekFile(file, 0, PLAT_SEEK_CUR, &here);
     if (!err) err = PlatSeekFile(file, 0, PLAT_SEEK_END, &end);
     if (!err) err = PlatSeekFile(file, here, PLAT_SEEK_SET, nullptr);
     if (err) return SystemErrorToStatus(err);
     *size = static_cast<int32_t>(end);
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode FileSetSize(KWFile file, int32_t size) {
+FileStatus FileSetSize(KWFile file, int32_t size) {
     ErrCode err = PlatSeekFile(file, size, PLAT_SEEK_SET, nullptr);
     if (!err) err = PlatSetEndOfFile(file);
     return SystemErrorToStatus(err);
@@ -94,25 +94,25 @@ void BlockFree(void* block) { free(block); }
 
 void CurrentFileTime(FileTime* time) { *time = PlatCurrentFileTime(); }
 
-ErrCode WriteTag(KWFile file, uint16_t kind, uint16_t lowPart) {
+FileStatus WriteTag(KWFile file, uint16_t kind, uint16_t lowPart) {
     uint32_t word = (static_cast<uint32_t>(kind) << 16) | lowPart;
     uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
                         static_cast<uint8_t>(word >> 24)};
     return WriteBytes(file, bytes, 4);
 }
 
-ErrCode ReadTag(KWFile file, uint16_t* kind, uint16_t* lowPart) {
+FileStatus ReadTag(KWFile file, uint16_t* kind, uint16_t* lowPart) {
     uint8_t bytes[4];
-    ErrCode err = ReadBytes(file, bytes, 4);
+    FileStatus err = ReadBytes(file, bytes, 4);
     if (err) return err;
     *lowPart = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     *kind = static_cast<uint16_t>(bytes[2] | (bytes[3] << 8));
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode WriteBytes(KWFile file, const void* buffer, uint32_t count) { return FileWrite(file, &count, buffer); }
+FileStatus WriteBytes(KWFile file, const void* buffer, uint32_t count) { return FileWrite(file, &count, buffer); }
 
-ErrCode ReadBytes(KWFile file, void* buffer, uint32_t count) { return FileRead(file, &count, buffer); }
+FileStatus ReadBytes(KWFile file, void* buffer, uint32_t count) { return FileRead(file, &count, buffer); }
 
 int CopyChunk(KWFile source, KWFile target, ErrCode* error) {
     static uint8_t buffer[COPY_CHUNK_SIZE];
@@ -136,11 +136,11 @@ int CopyChunk(KWFile source, KWFile target, ErrCode* error) {
     return put < got ? 0 : 1;
 }
 
-ErrCode CopyRange(KWFile source, int32_t sourceOffset, KWFile target, int32_t targetOffset, int32_t length) {
+FileStatus CopyRange(KWFile source, int32_t sourceOffset, KWFile target, int32_t targetOffset, int32_t length) {
     ErrCode ignored;
     uint8_t* buffer = static_cast<uint8_t*>(BlockAlloc(COPY_CHUNK_SIZE, &ignored));
     if (!buffer) return STATUS_OUT_OF_MEMORY;
-    ErrCode err = 0;
+    FileStatus err = STATUS_OK;
     if (sourceOffset >= 0) err = FileSetPosition(source, FROM_START, sourceOffset);
     if (!err && targetOffset >= 0) err = FileSetPosition(target, FROM_START, targetOffset);
     int32_t remaining = length;
@@ -150,10 +150,10 @@ ErrCode CopyRange(KWFile source, int32_t sourceOffset, KWFile target, int32_t ta
         uint32_t got = chunk;
         err = FileRead(source, &got, buffer);
         // A short read still delivers its bytes; with a fixed length it then ends the copy.
-        ErrCode shortRead = 0;
+        FileStatus shortRead = STATUS_OK;
         if (err == STATUS_END_OF_FILE) {
-            shortRead = length == 0 ? 0 : err;
-            err = got == 0 ? shortRead : 0;
+            shortRead = length == 0 ? STATUS_OK : err;
+            err = got == 0 ? shortRead : STATUS_OK;
             if (got == 0) break;
         }
         if (err) break;

@@ -39,7 +39,7 @@ struct DeltaState {
     // Counted over the whole search, not per step: the refresh follows every eighth pass.
     uint32_t searchPasses = 0;
     // Set when a step failed: the run cannot go on.
-    ErrCode failure = 0;
+    FileStatus failure = STATUS_OK;
 
     CKWReadWindow base;
     CKWReadWindow target;
@@ -91,31 +91,31 @@ void SyncSumLookup(DeltaState& d) {
     d.tableChanged = false;
 }
 
-ErrCode WriteLiteral(DeltaState& d, const uint8_t* data, uint32_t count) {
-    ErrCode err = d.output.Tag(PATCH_LITERAL);
+FileStatus WriteLiteral(DeltaState& d, const uint8_t* data, uint32_t count) {
+    FileStatus err = d.output.Tag(PATCH_LITERAL);
     if (!err) err = d.output.Number(count);
     if (!err) err = d.output.Bytes(data, count);
     return err;
 }
 
-ErrCode WriteCopy(DeltaState& d, uint32_t offset, uint32_t length) {
-    ErrCode err = d.output.Tag(PATCH_COPY);
+FileStatus WriteCopy(DeltaState& d, uint32_t offset, uint32_t length) {
+    FileStatus err = d.output.Tag(PATCH_COPY);
     if (!err) err = d.output.Number(offset);
     if (!err) err = d.output.Number(length);
     return err;
 }
 
 // Target bytes that must exist: a shortfall is the end-of-file a fixed-length copy reports.
-ErrCode ViewTarget(DeltaState& d, uint32_t count, const uint8_t** data) {
+FileStatus ViewTarget(DeltaState& d, uint32_t count, const uint8_t** data) {
     uint32_t got;
-    ErrCode err = d.target.View(d.targetPos, count, data, &got);
+    FileStatus err = d.target.View(d.targetPos, count, data, &got);
     if (!err && got < count) err = STATUS_END_OF_FILE;
     return err;
 }
 
 // The target ends within the next block: its rest becomes the last literal.
-ErrCode FinishAligned(DeltaState& d, const uint8_t* rest, uint32_t count) {
-    ErrCode err = 0;
+FileStatus FinishAligned(DeltaState& d, const uint8_t* rest, uint32_t count) {
+    FileStatus err = STATUS_OK;
     if (count > 0) err = WriteLiteral(d, rest, count);
     if (!err) err = d.output.Tag(PATCH_END);
     if (err) return err;
@@ -128,27 +128,27 @@ ErrCode FinishAligned(DeltaState& d, const uint8_t* rest, uint32_t count) {
         got != count || (count > 0 && memcmp(rest, baseRest, count) != 0))
         d.identical = false;
     d.state = DELTA_DONE;
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode StepAligned(DeltaState& d, uint32_t* work) {
+FileStatus StepAligned(DeltaState& d, uint32_t* work) {
     const uint8_t* t;
     const uint8_t* b;
     uint32_t tGot, bGot;
-    ErrCode err = d.target.View(d.targetPos, BLOCK_SIZE, &t, &tGot);
+    FileStatus err = d.target.View(d.targetPos, BLOCK_SIZE, &t, &tGot);
     if (err) return err;
     if (tGot < BLOCK_SIZE) return FinishAligned(d, t, tGot);
     err = d.base.View(d.basePos, BLOCK_SIZE, &b, &bGot);
     if (err) return err;
     if (bGot < BLOCK_SIZE) {
         d.state = DELTA_TAIL;
-        return 0;
+        return STATUS_OK;
     }
     *work += BLOCK_SIZE;
     uint32_t equal = EqualPrefix(t, b, BLOCK_SIZE);
     if (equal < MIN_COPY) {
         d.state = DELTA_MISMATCH;
-        return 0;
+        return STATUS_OK;
     }
     err = WriteCopy(d, d.basePos, equal);
     if (err) return err;
@@ -156,33 +156,33 @@ ErrCode StepAligned(DeltaState& d, uint32_t* work) {
     d.basePos += equal;
     ClearTable(d);
     if (equal < BLOCK_SIZE) d.state = DELTA_MISMATCH;
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode StepBuildTable(DeltaState& d, uint32_t* work) {
+FileStatus StepBuildTable(DeltaState& d, uint32_t* work) {
     if (d.tableCount >= static_cast<uint32_t>(d.tableCapacity)) {
         d.state = DELTA_FIRST_LITERAL;
-        return 0;
+        return STATUS_OK;
     }
     const uint8_t* b;
     uint32_t got;
-    ErrCode err = d.base.View(d.basePos + d.tableCount * BLOCK_SIZE, BLOCK_SIZE, &b, &got);
+    FileStatus err = d.base.View(d.basePos + d.tableCount * BLOCK_SIZE, BLOCK_SIZE, &b, &got);
     if (err) return err;
     if (got < BLOCK_SIZE) {
         d.state = DELTA_FIRST_LITERAL;
-        return 0;
+        return STATUS_OK;
     }
     *work += BLOCK_SIZE;
     d.blockSums[d.tableCount++] = BlockSum(b);
     d.tableChanged = true;
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode StepFirstLiteral(DeltaState& d, uint32_t* work) {
+FileStatus StepFirstLiteral(DeltaState& d, uint32_t* work) {
     uint32_t left = static_cast<uint32_t>(d.targetSize) - d.targetPos;
     uint32_t length = left < BLOCK_SIZE ? left : BLOCK_SIZE;
     const uint8_t* t;
-    ErrCode err = ViewTarget(d, length, &t);
+    FileStatus err = ViewTarget(d, length, &t);
     if (!err) err = WriteLiteral(d, t, length);
     if (err) return err;
     *work += length;
@@ -192,22 +192,22 @@ ErrCode StepFirstLiteral(DeltaState& d, uint32_t* work) {
         return d.output.Tag(PATCH_END);
     }
     d.state = DELTA_PREPARE_SEARCH;
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode StepPrepareSearch(DeltaState& d) {
+FileStatus StepPrepareSearch(DeltaState& d) {
     const uint8_t* t;
     uint32_t got;
-    ErrCode err = d.target.View(d.targetPos, 2 * BLOCK_SIZE, &t, &got);
+    FileStatus err = d.target.View(d.targetPos, 2 * BLOCK_SIZE, &t, &got);
     if (err) return err;
     if (got < 2 * BLOCK_SIZE) {
         d.state = DELTA_TAIL;
-        return 0;
+        return STATUS_OK;
     }
     d.windowSum = BlockSum(t);
     d.searchPasses = 0;
     d.state = DELTA_SEARCH;
-    return 0;
+    return STATUS_OK;
 }
 
 // Half the table's span plus the base's rest against the target's rest less
@@ -225,14 +225,14 @@ void RefreshTable(DeltaState& d) {
 }
 
 // One pass: 1024 window starts over the two blocks at targetPos.
-ErrCode StepSearch(DeltaState& d, uint32_t* work) {
+FileStatus StepSearch(DeltaState& d, uint32_t* work) {
     const uint8_t* w;
     uint32_t got;
-    ErrCode err = d.target.View(d.targetPos, 2 * BLOCK_SIZE, &w, &got);
+    FileStatus err = d.target.View(d.targetPos, 2 * BLOCK_SIZE, &w, &got);
     if (err) return err;
     if (got < 2 * BLOCK_SIZE) {
         d.state = DELTA_ALIGNED;
-        return 0;
+        return STATUS_OK;
     }
     *work += BLOCK_SIZE;
     SyncSumLookup(d);
@@ -252,7 +252,7 @@ ErrCode StepSearch(DeltaState& d, uint32_t* work) {
                     d.basePos += k * BLOCK_SIZE;
                     ClearTable(d);
                     d.state = DELTA_ALIGNED;
-                    return 0;
+                    return STATUS_OK;
                 }
             }
             sum += static_cast<int32_t>(w[j + BLOCK_SIZE]) - static_cast<int32_t>(w[j]);
@@ -266,18 +266,18 @@ ErrCode StepSearch(DeltaState& d, uint32_t* work) {
     if (err) return err;
     if (got < 2 * BLOCK_SIZE) {
         d.state = DELTA_ALIGNED;
-        return 0;
+        return STATUS_OK;
     }
     if (++d.searchPasses % PASSES_PER_REFRESH == 0) RefreshTable(d);
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode StepTail(DeltaState& d, uint32_t* work) {
+FileStatus StepTail(DeltaState& d, uint32_t* work) {
     d.identical = false;
     uint32_t left = static_cast<uint32_t>(d.targetSize) - d.targetPos;
     uint32_t length = left < TAIL_LITERAL ? left : TAIL_LITERAL;
     const uint8_t* t;
-    ErrCode err = ViewTarget(d, length, &t);
+    FileStatus err = ViewTarget(d, length, &t);
     if (!err) err = WriteLiteral(d, t, length);
     if (err) return err;
     *work += length;
@@ -286,22 +286,22 @@ ErrCode StepTail(DeltaState& d, uint32_t* work) {
         d.state = DELTA_DONE;
         return d.output.Tag(PATCH_END);
     }
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode RunState(DeltaState& d, uint32_t* work) {
+FileStatus RunState(DeltaState& d, uint32_t* work) {
     switch (d.state) {
     case DELTA_ALIGNED: return StepAligned(d, work);
     case DELTA_MISMATCH:
         d.identical = false;
         d.state = DELTA_BUILD_TABLE;
-        return 0;
+        return STATUS_OK;
     case DELTA_BUILD_TABLE: return StepBuildTable(d, work);
     case DELTA_FIRST_LITERAL: return StepFirstLiteral(d, work);
     case DELTA_PREPARE_SEARCH: return StepPrepareSearch(d);
     case DELTA_SEARCH: return StepSearch(d, work);
     case DELTA_TAIL: return StepTail(d, work);
-    default: return KW_FAILED;
+    default: return STATUS_FAILED;
     }
 }
 
@@ -310,10 +310,10 @@ void CloseFile(KWFile* file) {
     *file = PLAT_NO_FILE;
 }
 
-ErrCode OpenRun(DeltaState& d, const char* basePath, const char* targetPath, const char* outputPath) {
+FileStatus OpenRun(DeltaState& d, const char* basePath, const char* targetPath, const char* outputPath) {
     SegmentHeader newest;
     uint32_t newestOffset;
-    ErrCode err = FindNewestSegment(targetPath, &newest, &newestOffset);
+    FileStatus err = FindNewestSegment(targetPath, &newest, &newestOffset);
     if (!err) err = FileOpen(basePath, PERM_READ_WRITE, &d.baseFile);
     if (!err) err = FileOpen(targetPath, PERM_READ_WRITE, &d.targetFile);
     if (!err) err = FileOpen(outputPath, PERM_READ_WRITE, &d.outputFile);
@@ -328,11 +328,11 @@ ErrCode OpenRun(DeltaState& d, const char* basePath, const char* targetPath, con
     d.base.Reset(d.baseFile);
     d.target.Reset(d.targetFile);
     d.output.Reset(d.outputFile, static_cast<uint32_t>(d.outputPos));
-    return 0;
+    return STATUS_OK;
 }
 }
 
-ErrCode DeltaBegin(const char* basePath, const char* targetPath, const char* outputPath) {
+FileStatus DeltaBegin(const char* basePath, const char* targetPath, const char* outputPath) {
     DeltaState& d = g_delta;
     DeltaEnd();
     ClearTable(d);
@@ -340,19 +340,19 @@ ErrCode DeltaBegin(const char* basePath, const char* targetPath, const char* out
     d.identical = true;
     d.state = DELTA_ALIGNED;
     d.searchPasses = 0;
-    ErrCode err = OpenRun(d, basePath, targetPath, outputPath);
+    FileStatus err = OpenRun(d, basePath, targetPath, outputPath);
     if (err) DeltaEnd();
     return err;
 }
 
-ErrCode DeltaStep(uint32_t* endPosition, bool* done) {
+FileStatus DeltaStep(uint32_t* endPosition, bool* done) {
     DeltaState& d = g_delta;
     *done = false;
     if (d.failure) return d.failure;
     if (d.state != DELTA_DONE) {
-        if (d.outputFile == PLAT_NO_FILE) return ERR_INVALID_HANDLE;
+        if (d.outputFile == PLAT_NO_FILE) return SystemErrorToStatus(ERR_INVALID_HANDLE);
         uint32_t work = 0;
-        ErrCode err = 0;
+        FileStatus err = STATUS_OK;
         while (!err && d.state != DELTA_DONE && work < STEP_WORK) err = RunState(d, &work);
         if (!err) err = d.output.Flush();
         if (err) {
@@ -361,11 +361,11 @@ ErrCode DeltaStep(uint32_t* endPosition, bool* done) {
             return err;
         }
         d.outputPos = static_cast<int32_t>(d.output.Position());
-        if (d.state != DELTA_DONE) return 0;
+        if (d.state != DELTA_DONE) return STATUS_OK;
     }
     *done = true;
     *endPosition = static_cast<uint32_t>(d.outputPos);
-    return 0;
+    return STATUS_OK;
 }
 
 void DeltaEnd() {
@@ -374,7 +374,7 @@ void DeltaEnd() {
     CloseFile(&d.targetFile);
     CloseFile(&d.outputFile);
     d.output.Discard();
-    d.failure = 0;
+    d.failure = STATUS_OK;
     d.state = DELTA_ALIGNED;
 }
 

@@ -18,8 +18,8 @@ enum : int16_t {
 };
 
 // Answers file-layer statuses, not converted.
-ErrCode DeltaBegin(const char* basePath, const char* targetPath, const char* outputPath);
-ErrCode DeltaStep(uint32_t* endPosition, bool* done);
+FileStatus DeltaBegin(const char* basePath, const char* targetPath, const char* outputPath);
+FileStatus DeltaStep(uint32_t* endPosition, bool* done);
 void DeltaEnd();
 // True after a completed run that found base and target identical; kept after DeltaEnd.
 bool DeltaIdentical();

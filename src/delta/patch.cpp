@@ -27,33 +27,33 @@ struct ForwardReader {
     }
 
     // Back to `at`, where reading began; a patch that fitted in the buffer is not read again.
-    ErrCode Rewind(uint32_t at) {
+    FileStatus Rewind(uint32_t at) {
         if (bufferAt == at && filled > 0) {
             next = 0;
             position = at;
-            return 0;
+            return STATUS_OK;
         }
         Start(at);
         return FileSetPosition(file, FROM_START, static_cast<int32_t>(at));
     }
 
     // At least one byte in the buffer, or the reason why not.
-    ErrCode Fill() {
-        if (next < filled) return 0;
+    FileStatus Fill() {
+        if (next < filled) return STATUS_OK;
         bufferAt += filled;
         next = filled = 0;
         uint32_t count = capacity;
-        ErrCode err = FileRead(file, &count, buffer);
+        FileStatus err = FileRead(file, &count, buffer);
         filled = count;
-        if (err == STATUS_END_OF_FILE && count > 0) err = 0;
+        if (err == STATUS_END_OF_FILE && count > 0) err = STATUS_OK;
         return err;
     }
 
     // As ReadBytes: a short file ends with STATUS_END_OF_FILE, all of it consumed.
-    ErrCode Read(void* out, uint32_t count) {
+    FileStatus Read(void* out, uint32_t count) {
         uint8_t* to = static_cast<uint8_t*>(out);
         while (count) {
-            if (ErrCode err = Fill()) return err;
+            if (FileStatus err = Fill()) return err;
             uint32_t n = filled - next < count ? filled - next : count;
             memcpy(to, buffer + next, n);
             to += n;
@@ -61,18 +61,18 @@ struct ForwardReader {
             position += n;
             count -= n;
         }
-        return 0;
+        return STATUS_OK;
     }
 
-    ErrCode Skip(uint32_t count) {
+    FileStatus Skip(uint32_t count) {
         while (count) {
-            if (ErrCode err = Fill()) return err;
+            if (FileStatus err = Fill()) return err;
             uint32_t n = filled - next < count ? filled - next : count;
             next += n;
             position += n;
             count -= n;
         }
-        return 0;
+        return STATUS_OK;
     }
 };
 
@@ -85,17 +85,17 @@ struct GatheringWriter {
     uint32_t capacity = 0;
     uint32_t used = 0, mark = 0;
 
-    ErrCode Flush() {
+    FileStatus Flush() {
         uint32_t count = used;
         used = mark = 0;
-        return count ? WriteBytes(file, buffer, count) : 0;
+        return count ? WriteBytes(file, buffer, count) : STATUS_OK;
     }
     // Room for at least one byte; answers how much.
-    ErrCode Room(uint32_t* room) {
+    FileStatus Room(uint32_t* room) {
         if (used == capacity)
-            if (ErrCode err = Flush()) return err;
+            if (FileStatus err = Flush()) return err;
         *room = capacity - used;
-        return 0;
+        return STATUS_OK;
     }
 };
 
@@ -114,20 +114,20 @@ struct Operation {
 
 // The next copy, literal or end; kinds that are none of them are passed over.
 // A literal's data stays to be read.
-ErrCode ReadOperation(ForwardReader& patch, Operation* op) {
+FileStatus ReadOperation(ForwardReader& patch, Operation* op) {
     for (;;) {
         uint8_t tag[4];
-        if (ErrCode err = patch.Read(tag, 4)) return err;
+        if (FileStatus err = patch.Read(tag, 4)) return err;
         op->kind = static_cast<uint16_t>(tag[2] | (tag[3] << 8));
         op->offset = op->length = 0;
         switch (op->kind) {
         case PATCH_COPY:
-            if (ErrCode err = patch.Read(&op->offset, 4)) return err;
+            if (FileStatus err = patch.Read(&op->offset, 4)) return err;
             return patch.Read(&op->length, 4);
         case PATCH_LITERAL:
             return patch.Read(&op->length, 4);
         case PATCH_END:
-            return 0;
+            return STATUS_OK;
         default:
             break;
         }
@@ -137,7 +137,7 @@ ErrCode ReadOperation(ForwardReader& patch, Operation* op) {
 // A patch that describes a longer result than any version can be is damaged;
 // it is refused before anything is written. A patch that breaks off is left
 // for the applying pass to answer, exactly where it breaks.
-ErrCode CheckResultSize(ForwardReader& patch) {
+FileStatus CheckResultSize(ForwardReader& patch) {
     uint64_t total = 0;
     Operation op;
     while (ReadOperation(patch, &op) == 0 && op.kind != PATCH_END) {
@@ -145,24 +145,24 @@ ErrCode CheckResultSize(ForwardReader& patch) {
         if (total > MAX_RESULT_SIZE) return STATUS_END_OF_FILE;
         if (op.kind == PATCH_LITERAL && patch.Skip(op.length)) break;
     }
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode MoveLiteral(PatchRun& run, uint32_t length) {
+FileStatus MoveLiteral(PatchRun& run, uint32_t length) {
     ForwardReader& patch = run.patch;
     GatheringWriter& result = run.result;
     while (length) {
         uint32_t room;
-        if (ErrCode err = result.Room(&room)) return err;
+        if (FileStatus err = result.Room(&room)) return err;
         uint32_t n = length < room ? length : room;
-        if (ErrCode err = patch.Read(result.buffer + result.used, n)) return err;
+        if (FileStatus err = patch.Read(result.buffer + result.used, n)) return err;
         result.used += n;
         length -= n;
     }
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode CopyFromBase(PatchRun& run, uint32_t offset, uint32_t length) {
+FileStatus CopyFromBase(PatchRun& run, uint32_t offset, uint32_t length) {
     // The file layer cannot position beyond 2 GiB: such a copy lies past the base's end.
     if (offset > static_cast<uint32_t>(INT32_MAX)) return STATUS_END_OF_FILE;
     ForwardReader& base = run.base;
@@ -172,16 +172,16 @@ ErrCode CopyFromBase(PatchRun& run, uint32_t offset, uint32_t length) {
         // Copies mostly follow one another through the base: the buffer often holds this one already.
         if (at < run.baseStart || at >= uint64_t(run.baseStart) + base.filled) {
             if (at > static_cast<uint64_t>(INT32_MAX)) return STATUS_END_OF_FILE;
-            if (ErrCode err = FileSetPosition(base.file, FROM_START, static_cast<int32_t>(at))) return err;
+            if (FileStatus err = FileSetPosition(base.file, FROM_START, static_cast<int32_t>(at))) return err;
             run.baseStart = static_cast<uint32_t>(at);
             base.next = base.filled = 0;
-            if (ErrCode err = base.Fill()) {
+            if (FileStatus err = base.Fill()) {
                 base.filled = 0;
                 return err;
             }
         }
         uint32_t room;
-        if (ErrCode err = result.Room(&room)) return err;
+        if (FileStatus err = result.Room(&room)) return err;
         uint32_t held = run.baseStart + base.filled - static_cast<uint32_t>(at);
         uint32_t n = length < room ? length : room;
         if (held < n) n = held;
@@ -190,31 +190,31 @@ ErrCode CopyFromBase(PatchRun& run, uint32_t offset, uint32_t length) {
         at += n;
         length -= n;
     }
-    return 0;
+    return STATUS_OK;
 }
 
-ErrCode ApplyOperations(PatchRun& run) {
+FileStatus ApplyOperations(PatchRun& run) {
     for (;;) {
         run.result.mark = run.result.used;
         Operation op;
-        if (ErrCode err = ReadOperation(run.patch, &op)) return err;
-        if (op.kind == PATCH_END) return 0;
+        if (FileStatus err = ReadOperation(run.patch, &op)) return err;
+        if (op.kind == PATCH_END) return STATUS_OK;
         run.produced += op.length;
         if (run.produced > MAX_RESULT_SIZE) return STATUS_END_OF_FILE;
-        ErrCode err = op.kind == PATCH_COPY ? CopyFromBase(run, op.offset, op.length) : MoveLiteral(run, op.length);
+        FileStatus err = op.kind == PATCH_COPY ? CopyFromBase(run, op.offset, op.length) : MoveLiteral(run, op.length);
         if (err) return err;
     }
 }
 
 // Whatever the outcome, the output of the operations that completed reaches the result.
-ErrCode FinishResult(GatheringWriter& result, ErrCode err) {
+FileStatus FinishResult(GatheringWriter& result, FileStatus err) {
     if (err && result.mark <= result.used) result.used = result.mark;
-    ErrCode flushed = result.Flush();
+    FileStatus flushed = result.Flush();
     return err ? err : flushed;
 }
 
-void CloseInto(KWFile file, ErrCode* err) {
-    ErrCode closeErr = FileClose(file);
+void CloseInto(KWFile file, FileStatus* err) {
+    FileStatus closeErr = FileClose(file);
     if (!*err) *err = closeErr;
 }
 }
@@ -229,9 +229,9 @@ void* ObtainPatchBuffer(PatchAllocator allocate, uint32_t* size) {
     return nullptr;
 }
 
-ErrCode ApplyPatch(const char* basePath, const char* resultPath, const char* patchPath, uint32_t* patchPosition) {
+FileStatus ApplyPatch(const char* basePath, const char* resultPath, const char* patchPath, uint32_t* patchPosition) {
     PatchRun run;
-    ErrCode err = FileOpen(patchPath, PERM_READ, &run.patch.file);
+    FileStatus err = FileOpen(patchPath, PERM_READ, &run.patch.file);
     if (err) return err;
     bool baseOpen = false, resultOpen = false;
     uint32_t start = patchPosition ? *patchPosition : 0;
@@ -264,7 +264,7 @@ ErrCode ApplyPatch(const char* basePath, const char* resultPath, const char* pat
     if (!err) err = run.patch.Rewind(start);
     if (!err) {
         err = FileCreate(resultPath);
-        if (err == STATUS_DUPLICATE_NAME) err = 0;
+        if (err == STATUS_DUPLICATE_NAME) err = STATUS_OK;
     }
     if (!err) {
         err = FileOpen(resultPath, PERM_WRITE, &run.result.file);

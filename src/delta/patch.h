@@ -13,7 +13,7 @@ enum : uint16_t { PATCH_COPY = 0x6311, PATCH_LITERAL = 0x6322, PATCH_END = 0x6E0
 // Answers a file-layer status, not converted. A patch whose result would be
 // longer than 2^31-1 bytes is refused with STATUS_END_OF_FILE before
 // anything is written.
-ErrCode ApplyPatch(const char* basePath, const char* resultPath, const char* patchPath, uint32_t* patchPosition);
+FileStatus ApplyPatch(const char* basePath, const char* resultPath, const char* patchPath, uint32_t* patchPosition);
 
 // The working memory of one ApplyPatch call, read-ahead and gathered writes:
 // PATCH_BUFFER_MAX bytes, halved while the allocation fails. Answers null

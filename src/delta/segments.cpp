@@ -23,14 +23,14 @@ bool StopAtFound(const SegmentHeader& header, uint32_t offset, void* context) {
     return true;
 }
 
-ErrCode WalkChain(const char* archivePath, SegmentVisitor test, void* context, SegmentHeader* result,
+FileStatus WalkChain(const char* archivePath, SegmentVisitor test, void* context, SegmentHeader* result,
                   uint32_t* resultOffset) {
     Walk walk = {test, context, {}, 0};
-    ErrCode err = VisitSegments(archivePath, PERM_READ_WRITE, StopAtFound, &walk);
+    FileStatus err = VisitSegments(archivePath, PERM_READ_WRITE, StopAtFound, &walk);
     if (err) return err;
     *result = walk.header;
     *resultOffset = walk.offset;
-    return 0;
+    return STATUS_OK;
 }
 
 bool IsNewest(const SegmentHeader& header, uint32_t, void*) { return (header.flags & SEGMENT_NEWEST) != 0; }
@@ -48,10 +48,10 @@ bool EndsAt(const SegmentHeader& header, uint32_t offset, void* context) {
 }
 }
 
-ErrCode VisitSegments(const char* archivePath, int8_t permission, SegmentVisitor visit, void* context,
+FileStatus VisitSegments(const char* archivePath, int8_t permission, SegmentVisitor visit, void* context,
                       int32_t* fileSize) {
     KWFile file;
-    ErrCode err = FileOpen(archivePath, permission, &file);
+    FileStatus err = FileOpen(archivePath, permission, &file);
     if (err) return err;
     if (fileSize) err = FileGetSize(file, fileSize);
     SegmentHeader header;
@@ -72,19 +72,19 @@ ErrCode VisitSegments(const char* archivePath, int8_t permission, SegmentVisitor
         }
         offset += header.length;
     }
-    ErrCode closeErr = FileClose(file);
+    FileStatus closeErr = FileClose(file);
     return err ? err : closeErr;
 }
 
-ErrCode FindNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset) {
+FileStatus FindNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset) {
     return WalkChain(archivePath, IsNewest, nullptr, header, offset);
 }
 
-ErrCode FindVersionSegment(const char* archivePath, int16_t versionIndex, SegmentHeader* header, uint32_t* offset) {
+FileStatus FindVersionSegment(const char* archivePath, int16_t versionIndex, SegmentHeader* header, uint32_t* offset) {
     int32_t remaining = versionIndex;
     return WalkChain(archivePath, IsVersion, &remaining, header, offset);
 }
 
-ErrCode FindPreviousSegment(const char* archivePath, uint32_t endOffset, SegmentHeader* header, uint32_t* offset) {
+FileStatus FindPreviousSegment(const char* archivePath, uint32_t endOffset, SegmentHeader* header, uint32_t* offset) {
     return WalkChain(archivePath, EndsAt, &endOffset, header, offset);
 }

@@ -27,9 +27,9 @@ static_assert(sizeof(SegmentHeader) == SEGMENT_HEADER_SIZE, "segment header is 5
 // Each walk opens the archive, reads headers from offset 4096 on, seeking over
 // payloads, and closes it. Running past the end or meeting a length below 536
 // answers STATUS_END_OF_FILE.
-ErrCode FindNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
-ErrCode FindVersionSegment(const char* archivePath, int16_t versionIndex, SegmentHeader* header, uint32_t* offset);
-ErrCode FindPreviousSegment(const char* archivePath, uint32_t endOffset, SegmentHeader* header, uint32_t* offset);
+FileStatus FindNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
+FileStatus FindVersionSegment(const char* archivePath, int16_t versionIndex, SegmentHeader* header, uint32_t* offset);
+FileStatus FindPreviousSegment(const char* archivePath, uint32_t endOffset, SegmentHeader* header, uint32_t* offset);
 
 // One pass for readers that need many segments (a walk per index would read
 // the chain again for each): `visit` sees every segment from offset 4096 on
@@ -37,5 +37,5 @@ ErrCode FindPreviousSegment(const char* archivePath, uint32_t endOffset, Segment
 // is opened once with `permission` (PERM_READ for archives on read-only
 // media); *fileSize, when asked for, is the archive's size.
 typedef bool (*SegmentVisitor)(const SegmentHeader& header, uint32_t offset, void* context);
-ErrCode VisitSegments(const char* archivePath, int8_t permission, SegmentVisitor visit, void* context,
+FileStatus VisitSegments(const char* archivePath, int8_t permission, SegmentVisitor visit, void* context,
                       int32_t* fileSize = nullptr);

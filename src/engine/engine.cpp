@@ -129,9 +129,9 @@ void CKWEngine::ScanStep() {
 
 void CKWEngine::CreateJobStep() {
     ++jobSteps;
-    ErrCode s = createJob->Step();
+    JobResult s = createJob->Step();
     if (s == JOB_CONTINUE) return;
-    if (s != 0) {
+    if (s != JOB_DONE) {
         JobFailed(s);
         return;
     }
@@ -150,9 +150,9 @@ void CKWEngine::CreateJobStep() {
 
 void CKWEngine::SaveJobStep() {
     ++jobSteps;
-    ErrCode s = saveJob->Step();
+    JobResult s = saveJob->Step();
     if (s == JOB_CONTINUE) return;
-    if (s == 0) {
+    if (s == JOB_DONE) {
         if (tree.GetDocumentRecord(currentItem)) {
             VersionItem version;
             version.time = saveJob->VersionTime();
@@ -186,10 +186,11 @@ void CKWEngine::EndJob(bool finished) {
     if (finished) spaceThreshold = 0;
 }
 
-void CKWEngine::JobFailed(ErrCode status) {
-    NoteFailure(status);
+void CKWEngine::JobFailed(JobResult result) {
+    ErrCode cause = StatusToSystemError(result);
+    NoteFailure(cause);
     EndJob(false);
-    if (status == ERR_DISK_FULL || status == STATUS_DISK_FULL) {
+    if (cause == ERR_DISK_FULL) {
         // Hold all work, and try this same document first once space is back.
         volumeFull = true;
         int64_t free = FreeSpace();
@@ -249,11 +250,11 @@ void CKWEngine::CheckVersionsOnce(KWItem document) {
     if (SyncVersionsWithArchive(tree, document) == ERR_SHARING_VIOLATION) checked.erase(document);
 }
 
-void CKWEngine::NoteFailure(ErrCode status) {
+void CKWEngine::NoteFailure(ErrCode cause) {
     ++failureCount;
     lastFailure = KWJobFailure();
     lastFailure.document = currentItem;
-    lastFailure.cause = StatusToSystemError(status);
+    lastFailure.cause = cause;
     const DocumentItem* record = tree.GetDocumentRecord(currentItem);
     CKWString folder = archiveDirectory.GetPath();
     if (lastFailure.cause == ERR_DISK_FULL || !archiveDirectory.IsWritable() || !record) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "../archive/jobstatus.h"
 #include "../catalog/catalog.h"
 #include "changedetector.h"
 
@@ -62,8 +63,10 @@ private:
     void CreateJobStep();
     void SaveJobStep();
     void EndJob(bool finished);
-    void JobFailed(ErrCode status);
-    void NoteFailure(ErrCode status);
+    // Converts the failed job's answer to its platform error once, here.
+    void JobFailed(JobResult result);
+    // `cause` is a platform error.
+    void NoteFailure(ErrCode cause);
     void CheckVersionsOnce(KWItem document);
     void Advance();
     KWItem FirstDocumentFrom(KWItem category);

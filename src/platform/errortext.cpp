@@ -6,7 +6,7 @@
 namespace {
 struct ErrorWords { ErrCode code; const char* text; };
 const ErrorWords kWords[] = {
-    {-1, "The operation failed"},
+    {ERR_PROGRAM_FAILED, "The operation failed"},
     {ERR_FILE_NOT_FOUND, "The system cannot find the file specified"},
     {ERR_PATH_NOT_FOUND, "The system cannot find the path specified"},
     {ERR_TOO_MANY_OPEN_FILES, "The system cannot open the file"},
@@ -28,8 +28,8 @@ const ErrorWords kWords[] = {
     {ERR_DIR_NOT_EMPTY, "The directory is not empty"},
     {ERR_ALREADY_EXISTS, "Cannot create a file when that file already exists"},
     {ERR_FILENAME_EXCED_RANGE, "The filename or extension is too long"},
-    {-108, "Not enough memory is available"},
-    {1117, "The request could not be performed because of an I/O device error"},
+    {ERR_LAYER_OUT_OF_MEMORY, "Not enough memory is available"},
+    {ERR_IO_DEVICE, "The request could not be performed because of an I/O device error"},
 };
 }
 

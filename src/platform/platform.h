@@ -19,6 +19,7 @@ enum : ErrCode {
     ERR_NOT_SAME_DEVICE = 17,
     ERR_WRITE_PROTECT = 19,
     ERR_NOT_READY = 21,
+    ERR_GEN_FAILURE = 31,
     ERR_SHARING_VIOLATION = 32,
     ERR_LOCK_VIOLATION = 33,
     ERR_HANDLE_EOF = 38,
@@ -31,6 +32,12 @@ enum : ErrCode {
     ERR_DIR_NOT_EMPTY = 145,
     ERR_ALREADY_EXISTS = 183,
     ERR_FILENAME_EXCED_RANGE = 206,
+    ERR_IO_DEVICE = 1117,
+    // Below zero: failures of the layers above that can reach the user
+    // unconverted. They are named here, where their words are, and given
+    // their own names there (KW_FAILED, STATUS_OUT_OF_MEMORY).
+    ERR_PROGRAM_FAILED = -1,
+    ERR_LAYER_OUT_OF_MEMORY = -108,
 };
 
 typedef intptr_t PlatFile;
@@ -145,8 +152,8 @@ const char PLAT_PATH_SEPARATOR = '/';
 #endif
 
 // Whether no other program has the file open: 0 when it could be opened for
-// reading and writing with no sharing, else the error (32 while another
-// opener holds it, 5 for a read-only file). On POSIX editors take no locks,
+// reading and writing with no sharing, else the error (ERR_SHARING_VIOLATION
+// while another opener holds it, ERR_ACCESS_DENIED for a read-only file). On POSIX editors take no locks,
 // so a write lease (refused while anyone else has the file open) decides;
 // where no lease can be had (a file of another user, a file system without
 // leases) there is no telling, and the answer is 32, open.

@@ -4,7 +4,7 @@
 
 bool ReadChain(const char* archivePath, std::vector<ChainSegment>* segments, std::string* problem) {
     KWFile file;
-    ErrCode err = FileOpen(archivePath, PERM_READ, &file);
+    FileStatus err = FileOpen(archivePath, PERM_READ, &file);
     if (err) {
         *problem = PlatErrorText(StatusToSystemError(err));
         return false;

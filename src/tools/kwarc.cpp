@@ -26,7 +26,7 @@ bool IsHelpOption(const char* text) { return strcmp(text, "--help") == 0 || strc
 int UnknownCommand(const char* name) {
     fprintf(stderr, "kwarc: unknown %s \"%s\"\n", name[0] == '-' ? "option" : "command", name);
     PrintProgramUsage(stderr);
-    return 2;
+    return KWARC_EXIT_USAGE;
 }
 
 // kwarc help [COMMAND]
@@ -37,7 +37,7 @@ int Help(int argc, char** argv) {
     }
     if (argc > 1) {
         fprintf(stderr, "usage: kwarc help [COMMAND]\n");
-        return 2;
+        return KWARC_EXIT_USAGE;
     }
     const KWCommandHelp* help = FindCommandHelp(argv[0]);
     if (!help) return UnknownCommand(argv[0]);
@@ -51,7 +51,7 @@ int Usage() {
         PrintUsageLine(*g_running, stderr);
     else
         PrintProgramUsage(stderr);
-    return 2;
+    return KWARC_EXIT_USAGE;
 }
 
 int UsageError(const char* argument, const std::string& cause) {
@@ -63,7 +63,7 @@ int Fail(const char* file, ErrCode error) { return FailText(file, PlatErrorText(
 
 int FailText(const char* file, const std::string& cause) {
     fprintf(stderr, "kwarc: %s: %s\n", file, cause.c_str());
-    return 1;
+    return KWARC_EXIT_FAILED;
 }
 
 std::string FullPath(const char* path) {

@@ -7,6 +7,12 @@
 // The whole tool: argv[0] is the program, argv[1] the command.
 int RunKwarc(int argc, char** argv);
 
+// The process exit codes besides 0.
+enum : int {
+    KWARC_EXIT_FAILED = 1,  // the command failed; one line said why
+    KWARC_EXIT_USAGE = 2,   // a wrong or missing argument
+};
+
 // A command's arguments after its name; answers the process exit code.
 typedef int (*KWCommand)(int argc, char** argv);
 
@@ -23,12 +29,13 @@ int CmdUntrack(int argc, char** argv);
 int CmdExport(int argc, char** argv);
 int CmdDiff(int argc, char** argv);
 
-// One line on stderr naming the file and the cause; answers the exit code 1.
+// One line on stderr naming the file and the cause; answers KWARC_EXIT_FAILED.
 int Fail(const char* file, ErrCode error);
 int FailText(const char* file, const std::string& cause);
-// The running command's usage line on stderr; answers the exit code 2.
+// The running command's usage line on stderr; answers KWARC_EXIT_USAGE.
 int Usage();
-// A wrong argument: one line naming it and the cause, then the usage line; 2.
+// A wrong argument: one line naming it and the cause, then the usage line;
+// KWARC_EXIT_USAGE.
 int UsageError(const char* argument, const std::string& cause);
 // The full path of a path given on the command line.
 std::string FullPath(const char* path);

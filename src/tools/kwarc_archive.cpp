@@ -16,8 +16,8 @@ namespace {
 const ItemSettings kDefaultSettings = {0, 0, 50, 0, 0, 0};
 
 template <class Job>
-ErrCode RunJob(Job& job) {
-    ErrCode s;
+JobResult RunJob(Job& job) {
+    JobResult s;
     while ((s = job.Step()) == JOB_CONTINUE) {
     }
     return s;
@@ -38,7 +38,7 @@ std::string FailedStorePath(const CKWArchiveDirectory& directory, const char* do
 
 int CreateArchive(CKWArchiveDirectory& directory, const char* document) {
     ErrCode err = directory.Create();
-    if (err) return err == -1 ? FailText(directory.GetPath(), "is not a folder") : Fail(directory.GetPath(), err);
+    if (err) return err == KW_FAILED ? FailText(directory.GetPath(), "is not a folder") : Fail(directory.GetPath(), err);
     CKWCreateArchiveJob job(directory.GetPath(), document, kDefaultSettings);
     err = RunJob(job);
     if (err) return Fail(FailedStorePath(directory, document, nullptr, err).c_str(), err);
@@ -87,7 +87,7 @@ int CmdList(int argc, char** argv) {
         l.tooMany = l.index++ == INT16_MAX;
         return l.tooMany;
     };
-    ErrCode err = VisitSegments(argv[0], PERM_READ, print, &listing);
+    FileStatus err = VisitSegments(argv[0], PERM_READ, print, &listing);
     if (err) return Fail(argv[0], StatusToSystemError(err));
     if (listing.tooMany) return FailText(argv[0], "has more versions than can be addressed");
     return 0;
@@ -134,7 +134,7 @@ int CmdDelete(int argc, char** argv) {
     if (argc != 2) return Usage();
     long index = ParseIndex(argv[1]);
     if (index < 0 || index > INT16_MAX) return UsageError(argv[1], "is not a version index");
-    ErrCode err = MarkSegmentDeleted(argv[0], static_cast<int16_t>(index));
+    FileStatus err = MarkSegmentDeleted(argv[0], static_cast<int16_t>(index));
     if (err == KW_FAILED) return FailText(argv[0], "the newest version cannot be deleted");
     return err ? Fail(argv[0], StatusToSystemError(err)) : 0;
 }

@@ -48,13 +48,13 @@ bool IsDirectlyInside(const char* path, const char* folder) {
 
 ErrCode CopyNewest(const char* archivePath, const ChainSegment& newest, const char* target) {
     KWFile source, output;
-    ErrCode err = FileOpen(archivePath, PERM_READ, &source);
+    FileStatus err = FileOpen(archivePath, PERM_READ, &source);
     if (err) return StatusToSystemError(err);
     err = FileOpen(target, PERM_READ_WRITE, &output);
     if (!err) {
         err = CopyRange(source, static_cast<int32_t>(newest.offset + SEGMENT_HEADER_SIZE), output, 0,
                         static_cast<int32_t>(newest.header.length - SEGMENT_HEADER_SIZE));
-        ErrCode closed = FileClose(output);
+        FileStatus closed = FileClose(output);
         if (!err) err = closed;
     }
     FileClose(source);
@@ -64,7 +64,7 @@ ErrCode CopyNewest(const char* archivePath, const ChainSegment& newest, const ch
 // The segment's version, rebuilt from `newer` (the next newer version) into `target`.
 ErrCode ApplySegment(const char* archivePath, const ChainSegment& segment, const char* newer, const char* target) {
     uint32_t position = segment.offset + SEGMENT_HEADER_SIZE;
-    ErrCode err = ApplyPatch(newer, target, archivePath, &position);
+    FileStatus err = ApplyPatch(newer, target, archivePath, &position);
     // A patch that reads on into the next segment is damaged, whatever it produced.
     if (!err && uint64_t(position) > uint64_t(segment.offset) + segment.header.length) err = STATUS_END_OF_FILE;
     return StatusToSystemError(err);
@@ -95,7 +95,7 @@ std::string Cause(ErrCode err) { return err == KW_FAILED ? "no free file name" :
 int ReportLost(const char* archive, const KeptVersions& versions, size_t keptIndex, const std::string& cause) {
     fprintf(stderr, "kwarc: %s: version %s cannot be rebuilt: %s\n", archive, VersionLabel(versions, keptIndex).c_str(),
             cause.c_str());
-    return 1;
+    return KWARC_EXIT_FAILED;
 }
 }
 

@@ -60,7 +60,7 @@ public:
         if (err == ERR_SHARING_VIOLATION) return Fail(CatalogPath(), err);
         if (err) {
             fprintf(stderr, "%s\n", KWLoadString(IDS_ARCHIVE_UNREADABLE));
-            return 1;
+            return KWARC_EXIT_FAILED;
         }
         return 0;
     }

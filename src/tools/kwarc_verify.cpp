@@ -17,7 +17,7 @@ std::string At(const char* what, uint32_t offset) {
 
 bool CheckHeader(const char* archivePath, std::string* problem) {
     KWFile file;
-    ErrCode err = FileOpen(archivePath, PERM_READ, &file);
+    FileStatus err = FileOpen(archivePath, PERM_READ, &file);
     ArchiveHeader header;
     uint32_t count = sizeof header;
     if (!err) {

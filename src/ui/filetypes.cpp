@@ -52,10 +52,10 @@ int32_t FindAssociatedProgram(const char* file, const char* directory, CKWString
     HINSTANCE found = FindExecutableA(file, directory, answer);
     int32_t result = static_cast<int32_t>(reinterpret_cast<INT_PTR>(found));
     if (!win32s && answer[0]) {
-        if (result <= 32) return result;
+        if (!ShellSucceeded(result)) return result;
         RepairExecutableAnswer(answer, sizeof answer);
     }
-    if (result > 32) *applicationPath = answer;
+    if (ShellSucceeded(result)) *applicationPath = answer;
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/paths.h"
 #include "base/strings.h"
+#include "catalog/shellinfo.h"
 #include "core/helpmap.h"
 #include "core/helptext.h"
 #include "resources/kwstrings.h"
@@ -104,7 +105,7 @@ bool OpenWithShell(HWND owner, const char* path) {
     run.lpVerb = "open";
     run.lpFile = path;
     run.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExA(&run) && reinterpret_cast<INT_PTR>(run.hInstApp) > 32;
+    return ShellExecuteExA(&run) && reinterpret_cast<INT_PTR>(run.hInstApp) > KW_SHELL_LAST_ERROR;
 }
 }
 

@@ -58,7 +58,8 @@ int32_t CKWIconList::IconForFile(const char* path) {
         }
     } else {
         CKWString application;
-        index = FindAssociatedProgram(probe.GetPath(), "", &application) <= 32 ? unassociatedIndex : associatedIndex;
+        bool associated = ShellSucceeded(FindAssociatedProgram(probe.GetPath(), "", &application));
+        index = associated ? associatedIndex : unassociatedIndex;
     }
     return index < 0 ? defaultIndex : index;
 }

@@ -11,7 +11,7 @@ void FakeFileTypes::ShellNames(const char* path, CKWString* displayName, CKWStri
 
 int32_t FakeFileTypes::FindAssociatedProgram(const char* path, const char* directory, CKWString* applicationPath) {
     auto found = programs.find(PathExtension(path));
-    if (found == programs.end()) return 31;
+    if (found == programs.end()) return KW_SHELL_NO_ASSOC;
     *applicationPath = found->second.c_str();
     return 42;
 }

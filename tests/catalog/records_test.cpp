@@ -97,7 +97,7 @@ TEST(TypeDescription, FallsBackToApplicationThenExtension) {
     CKWString display, type, application("kept");
     GetTypeDescription(&none, "/x/report.txt", &display, &type);
     EXPECT_STREQ(type, "TXT File");
-    EXPECT_LE(none.FindAssociatedProgram("/x/report.txt", "", &application), 32);
+    EXPECT_LE(none.FindAssociatedProgram("/x/report.txt", "", &application), KW_SHELL_LAST_ERROR);
     EXPECT_STREQ(application, "kept");
 }
 

@@ -124,13 +124,19 @@ TEST(ItemCommandMessages, OpenAndPrintFailuresByStatusAndShellAnswer) {
         int32_t shell;
         int text;
     } cases[] = {
-        {false, KW_FAILED, 31, IDS_NO_OPEN_ASSOCIATION}, {false, KW_FAILED, 27, IDS_NO_OPEN_ASSOCIATION},
-        {true, KW_FAILED, 31, IDS_NO_PRINT_ASSOCIATION}, {true, KW_FAILED, 27, IDS_NO_PRINT_ASSOCIATION},
-        {false, KW_FAILED, 2, IDS_OPEN_FAILED},          {false, KW_FAILED, 0, IDS_OPEN_FAILED},
-        {true, KW_FAILED, 0, IDS_PRINT_FAILED},          {false, 112, 0, IDS_DISK_FULL},
-        {true, 112, 0, IDS_DISK_FULL},                   {false, 19, 0, IDS_WRITE_PROTECTED},
-        {true, 19, 31, IDS_WRITE_PROTECTED},             {false, 5, 31, IDS_OPEN_FAILED},
-        {true, 38, 0, IDS_PRINT_FAILED},
+        {false, KW_FAILED, KW_SHELL_NO_ASSOC, IDS_NO_OPEN_ASSOCIATION},
+        {false, KW_FAILED, KW_SHELL_ASSOC_INCOMPLETE, IDS_NO_OPEN_ASSOCIATION},
+        {true, KW_FAILED, KW_SHELL_NO_ASSOC, IDS_NO_PRINT_ASSOCIATION},
+        {true, KW_FAILED, KW_SHELL_ASSOC_INCOMPLETE, IDS_NO_PRINT_ASSOCIATION},
+        {false, KW_FAILED, KW_SHELL_FILE_NOT_FOUND, IDS_OPEN_FAILED},
+        {false, KW_FAILED, 0, IDS_OPEN_FAILED},
+        {true, KW_FAILED, 0, IDS_PRINT_FAILED},
+        {false, ERR_DISK_FULL, 0, IDS_DISK_FULL},
+        {true, ERR_DISK_FULL, 0, IDS_DISK_FULL},
+        {false, ERR_WRITE_PROTECT, 0, IDS_WRITE_PROTECTED},
+        {true, ERR_WRITE_PROTECT, KW_SHELL_NO_ASSOC, IDS_WRITE_PROTECTED},
+        {false, ERR_ACCESS_DENIED, KW_SHELL_NO_ASSOC, IDS_OPEN_FAILED},
+        {true, ERR_HANDLE_EOF, 0, IDS_PRINT_FAILED},
     };
     for (const Case& c : cases) {
         KWMessage message = VerbFailureMessage(c.print, c.status, c.shell);
@@ -141,9 +147,9 @@ TEST(ItemCommandMessages, OpenAndPrintFailuresByStatusAndShellAnswer) {
 }
 
 TEST(ItemCommandMessages, CopyFailuresAreErrorsForFullAndProtectedDisks) {
-    EXPECT_EQ(CopyFailureMessage(19), (KWMessage{IDS_WRITE_PROTECTED, IDS_WRITE_PROTECTED_CAPTION, KW_BOX_ERROR}));
-    EXPECT_EQ(CopyFailureMessage(112), DISK_FULL);
-    EXPECT_EQ(CopyFailureMessage(5), OPERATION_FAILED);
+    EXPECT_EQ(CopyFailureMessage(ERR_WRITE_PROTECT), (KWMessage{IDS_WRITE_PROTECTED, IDS_WRITE_PROTECTED_CAPTION, KW_BOX_ERROR}));
+    EXPECT_EQ(CopyFailureMessage(ERR_DISK_FULL), DISK_FULL);
+    EXPECT_EQ(CopyFailureMessage(ERR_ACCESS_DENIED), OPERATION_FAILED);
     EXPECT_EQ(CopyFailureMessage(KW_FAILED), OPERATION_FAILED);
 }
 
@@ -190,7 +196,7 @@ TEST_F(ItemCommandTest, OpenCategoryRunsItsApplicationOrSaysItCannot) {
     EXPECT_EQ(host.shell[0], "open /apps/WINWORD.EXE");
     EXPECT_TRUE(host.told.empty());
 
-    host.shellResult = 31;
+    host.shellResult = KW_SHELL_NO_ASSOC;
     commands.PrintSelected();
     ASSERT_EQ(host.told.size(), 1u);
     EXPECT_EQ(host.told[0], (KWMessage{IDS_NO_PRINT_ASSOCIATION, IDS_PRINT_FAILED_CAPTION, KW_BOX_WARNING}));
@@ -205,7 +211,7 @@ TEST_F(ItemCommandTest, OpenDocumentRunsTheVerbOnItsFile) {
     KWItem document = Add(Doc("Plan.doc"));
     Select(document);
     commands.OpenSelected();
-    host.shellResult = 27;
+    host.shellResult = KW_SHELL_ASSOC_INCOMPLETE;
     commands.OpenSelected();
     ASSERT_EQ(host.shell.size(), 2u);
     EXPECT_EQ(host.shell[0], "open " + PathOf(document));
@@ -345,7 +351,7 @@ TEST_F(ItemCommandTest, OpenContainingFolderByKind) {
     ASSERT_EQ(host.told.size(), 1u);
     EXPECT_EQ(host.told[0], FOLDER_NOT_FOUND);
 
-    host.shellResult = 2;
+    host.shellResult = KW_SHELL_FILE_NOT_FOUND;
     Select(document);
     commands.OpenContainingFolder();
     EXPECT_EQ(host.told.back(), OPERATION_FAILED);

@@ -48,20 +48,39 @@ bool NotHeld(const std::string& path) {
 }
 }
 
-TEST(FileLayerStatus, Conversions) {
-    struct Case { ErrCode status; ErrCode system; };
-    const Case toSystem[] = {
-        {STATUS_DUPLICATE_NAME, ERR_FILE_EXISTS}, {STATUS_END_OF_FILE, ERR_HANDLE_EOF},
-        {STATUS_DISK_FULL, ERR_DISK_FULL},        {STATUS_OUT_OF_MEMORY, STATUS_OUT_OF_MEMORY},
-        {0, 0},                                   {ERR_ACCESS_DENIED, ERR_ACCESS_DENIED},
-        {KW_FAILED, KW_FAILED},                   {STATUS_UNSUPPORTED, ERR_NOT_SUPPORTED},
+// Each status, and the values that pass through: its platform error, and what
+// that platform error becomes on its way back into the layer.
+TEST(FileLayerStatus, ConvertsEachStatusAndBack) {
+    struct Case { ErrCode status; ErrCode system; ErrCode back; };
+    const Case cases[] = {
+        {STATUS_DISK_FULL, ERR_DISK_FULL, STATUS_DISK_FULL},
+        {STATUS_UNSUPPORTED, ERR_NOT_SUPPORTED, STATUS_UNSUPPORTED},
+        // FileCreate alone tells an existing file; a read tells its own end.
+        {STATUS_DUPLICATE_NAME, ERR_FILE_EXISTS, ERR_FILE_EXISTS},
+        {STATUS_END_OF_FILE, ERR_HANDLE_EOF, ERR_HANDLE_EOF},
+        {STATUS_OUT_OF_MEMORY, STATUS_OUT_OF_MEMORY, STATUS_OUT_OF_MEMORY},
+        {STATUS_OK, 0, STATUS_OK},
+        {KW_FAILED, KW_FAILED, KW_FAILED},
+        {ERR_ACCESS_DENIED, ERR_ACCESS_DENIED, ERR_ACCESS_DENIED},
+        {ERR_SHARING_VIOLATION, ERR_SHARING_VIOLATION, ERR_SHARING_VIOLATION},
     };
-    for (const Case& c : toSystem) EXPECT_EQ(c.system, StatusToSystemError(c.status)) << c.status;
-    const Case fromSystem[] = {
-        {STATUS_DISK_FULL, ERR_DISK_FULL}, {ERR_FILE_EXISTS, ERR_FILE_EXISTS}, {ERR_HANDLE_EOF, ERR_HANDLE_EOF},
-        {0, 0},                            {ERR_SHARING_VIOLATION, ERR_SHARING_VIOLATION},
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(c.system, StatusToSystemError(c.status));
+        EXPECT_EQ(c.back, SystemErrorToStatus(c.system));
+    }
+}
+
+// Whatever the platform answers comes out of the layer as it went in.
+TEST(FileLayerStatus, EveryPlatformErrorSurvivesTheLayer) {
+    const ErrCode errors[] = {
+        0, ERR_FILE_NOT_FOUND, ERR_PATH_NOT_FOUND, ERR_TOO_MANY_OPEN_FILES, ERR_ACCESS_DENIED, ERR_INVALID_HANDLE,
+        ERR_NOT_ENOUGH_MEMORY, ERR_INVALID_DATA, ERR_NOT_SAME_DEVICE, ERR_WRITE_PROTECT, ERR_NOT_READY,
+        ERR_GEN_FAILURE, ERR_SHARING_VIOLATION, ERR_LOCK_VIOLATION, ERR_HANDLE_EOF, ERR_NOT_SUPPORTED, ERR_FILE_EXISTS,
+        ERR_INVALID_PARAMETER, ERR_DISK_FULL, ERR_CALL_NOT_IMPLEMENTED, ERR_INVALID_NAME, ERR_DIR_NOT_EMPTY,
+        ERR_ALREADY_EXISTS, ERR_FILENAME_EXCED_RANGE, ERR_IO_DEVICE,
     };
-    for (const Case& c : fromSystem) EXPECT_EQ(c.status, SystemErrorToStatus(c.system)) << c.system;
+    for (ErrCode e : errors) EXPECT_EQ(e, StatusToSystemError(SystemErrorToStatus(e))) << e;
 }
 
 TEST_F(FileLayerTest, OpenWithUnknownPermissionTouchesNothing) {

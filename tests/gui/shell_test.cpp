@@ -151,7 +151,7 @@ TEST(FileTypes, ShellNamesOfAMissingFileStillGiveADisplayName) {
 TEST(FileTypes, UnknownTypesHaveNoAssociatedProgram) {
     CKWString application = "unchanged";
     int32_t result = FindAssociatedProgram("C:\\gone\\notes.kwnoassoc", "", &application);
-    EXPECT_LE(result, 32);
+    EXPECT_LE(result, KW_SHELL_LAST_ERROR);
     EXPECT_STREQ("unchanged", application);
 }
 

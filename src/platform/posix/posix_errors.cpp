@@ -33,14 +33,14 @@ const ErrnoMapping kErrnoTable[] = {
     {EFBIG, ERR_DISK_FULL},             // 112, the volume cannot hold more of this file
     {ENOTEMPTY, ERR_DIR_NOT_EMPTY},     // 145
     {ENAMETOOLONG, ERR_FILENAME_EXCED_RANGE},  // 206
-    {EIO, 1117},                        // ERROR_IO_DEVICE
+    {EIO, ERR_IO_DEVICE},               // 1117
 };
 }
 
 ErrCode ErrnoToWin32(int e) {
     for (const ErrnoMapping& m : kErrnoTable)
         if (m.posix == e) return m.win32;
-    return 31;  // ERROR_GEN_FAILURE
+    return ERR_GEN_FAILURE;
 }
 
 ErrCode ErrnoToWin32ForPath(int e, const char* path) {
