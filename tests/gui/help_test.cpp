@@ -6,6 +6,7 @@
 #include "helpdriver.h"
 #include "support/fsfixture.h"
 #include "resources/help_ids.h"
+#include "core/commandtable.h"
 #include "core/helpmap.h"
 #include "ui/about.h"
 #include "ui/help.h"
@@ -175,9 +176,9 @@ TEST_F(HelpGui, AboutBoxTakesThePictureSizeDrawsItAndClosesOnAClickOrEsc) {
 TEST_F(HelpGui, WithoutAViewerHelpRequestsSayHelpCouldNotBeOpenedAndFieldHelpStaysSilent) {
     SetHelpDirectory(emptyFolder.c_str());
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING, 40005, "E&xit");
-    HELPINFO menuItem = {sizeof(HELPINFO), HELPINFO_MENUITEM, 40005, menu, 0, {300, 200}};
-    HELPINFO moreInfoRequest = MoreInfoRequest(2);
+    AppendMenuA(menu, MF_STRING, CMD_EXIT, "E&xit");
+    HELPINFO menuItem = {sizeof(HELPINFO), HELPINFO_MENUITEM, CMD_EXIT, menu, 0, {300, 200}};
+    HELPINFO moreInfoRequest = MoreInfoRequest(HELP_DOCUMENT_SETTINGS);
     struct Case { const char* what; const HELPINFO* request; } cases[] = {
         {"Help Topics", nullptr}, {"More Info", &moreInfoRequest}, {"F1 on Exit", &menuItem},
     };
@@ -216,7 +217,7 @@ TEST_F(HelpGui, CompiledHelpShowsContentsAndTopicsInOneViewerThatClosesAtShutDow
     ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
     EXPECT_TRUE(ShowHelp(owner, nullptr));
     EXPECT_TRUE(ShowHelp(owner, nullptr));
-    HELPINFO moreInfo = MoreInfoRequest(1);
+    HELPINFO moreInfo = MoreInfoRequest(HELP_VOLUME_FULL);
     EXPECT_TRUE(ShowHelp(owner, &moreInfo));
     EXPECT_FALSE(noBox.Seen());
     EXPECT_EQ(1, ViewerWindows());
@@ -258,12 +259,16 @@ TEST_F(HelpGui, WithoutTheHtmlEngineThePagesOpenInTheBrowser) {
         EXPECT_EQ(0, ViewerWindows()) << c.what;
     }
 
-    // A pop-up topic is still a pop-up of its own.
-    opened.clear();
-    EXPECT_TRUE(ShowPopupTopic(owner, MenuHelpContext(40005), POINT{300, 200}));
-    EXPECT_NE(nullptr, HelpPopupWindow());
-    EXPECT_TRUE(opened.empty());
-    CloseHelp();
+    // A pop-up topic is still a pop-up of its own: every command's.
+    size_t count = 0;
+    const KWCommand* commands = CommandTable(&count);
+    for (size_t i = 0; i < count; ++i) {
+        opened.clear();
+        EXPECT_TRUE(ShowPopupTopic(owner, MenuHelpContext(commands[i].id), POINT{300, 200})) << commands[i].id;
+        EXPECT_NE(nullptr, HelpPopupWindow()) << commands[i].id;
+        EXPECT_TRUE(opened.empty()) << commands[i].id;
+        CloseHelp();
+    }
 
     // A browser that does not take the page: the help says it could not be opened.
     browserTakes = false;
@@ -290,8 +295,8 @@ TEST_F(HelpGui, F1OnExitInAMenuShowsItsPopUpUntilTheNextClick) {
     SetHelpDirectory(builtFolder.c_str());
     SetWindowLongPtrA(owner, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(MenuOwnerProc));
     HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING, 40023, "&Open");
-    AppendMenuA(menu, MF_STRING, 40005, "E&xit");
+    AppendMenuA(menu, MF_STRING, CMD_OPEN, "&Open");
+    AppendMenuA(menu, MF_STRING, CMD_EXIT, "E&xit");
     ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
 
     // Inside the menu's own loop: down twice to Exit, then F1.
@@ -306,7 +311,7 @@ TEST_F(HelpGui, F1OnExitInAMenuShowsItsPopUpUntilTheNextClick) {
     HWND popup = HelpPopupWindow();
     ASSERT_NE(nullptr, popup);
     EXPECT_FALSE(noBox.Seen());
-    EXPECT_EQ(40005, menuHelpAsked);
+    EXPECT_EQ(CMD_EXIT, menuHelpAsked);
     EXPECT_TRUE(IsWindowVisible(popup));
     EXPECT_TRUE(StartsWith(WindowText(popup), "Closes the window and quits Keepwrite.")) << WindowText(popup);
     RECT area;
