@@ -60,8 +60,8 @@ void CKWAppCatalog::ClearChanged() {
 
 ErrCode CKWAppCatalog::SaveCatalog() { return GetWindow() ? core->treeView.SaveCatalog() : KW_FAILED; }
 
-void CKWAppCatalog::RunOnTree(void (CKWTreeView::*command)()) {
-    if (GetWindow()) (core->treeView.*command)();
+void CKWAppCatalog::RunOnTree(void (CKWItemCommands::*command)()) {
+    if (GetWindow()) (core->treeView.Commands().*command)();
 }
 
 void CKWAppCatalog::ShowSettingsSheet() {

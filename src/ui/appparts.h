@@ -44,12 +44,12 @@ public:
     void ClearChanged() override;
     ErrCode SaveCatalog() override;
 
-    void OpenSelected() override { RunOnTree(&CKWTreeView::OpenSelected); }
-    void PrintSelected() override { RunOnTree(&CKWTreeView::PrintSelected); }
-    void OpenContainingFolder() override { RunOnTree(&CKWTreeView::OpenContainingFolder); }
-    void CopySelectedTo() override { RunOnTree(&CKWTreeView::CopySelectedTo); }
-    void DeleteSelected() override { RunOnTree(&CKWTreeView::DeleteSelected); }
-    void DeleteVersionsOfSelected() override { RunOnTree(&CKWTreeView::DeleteVersionsOfSelected); }
+    void OpenSelected() override { RunOnTree(&CKWItemCommands::OpenSelected); }
+    void PrintSelected() override { RunOnTree(&CKWItemCommands::PrintSelected); }
+    void OpenContainingFolder() override { RunOnTree(&CKWItemCommands::OpenContainingFolder); }
+    void CopySelectedTo() override { RunOnTree(&CKWItemCommands::CopySelectedTo); }
+    void DeleteSelected() override { RunOnTree(&CKWItemCommands::DeleteSelected); }
+    void DeleteVersionsOfSelected() override { RunOnTree(&CKWItemCommands::DeleteVersionsOfSelected); }
     void ShowSettingsSheet() override;
     void PageSetup() override;
     void PrintWindow() override;
@@ -58,7 +58,7 @@ public:
     void RequestArchivePathChange(const char* path) override;
 
 private:
-    void RunOnTree(void (CKWTreeView::*command)());
+    void RunOnTree(void (CKWItemCommands::*command)());
 
     std::shared_ptr<CKWAppCore> core;
     std::unique_ptr<CKWDialogHelp> dialogHelp;

@@ -53,15 +53,6 @@ public:
     // -1 without writing when the catalog was not loaded.
     ErrCode SaveCatalog();
 
-    // The item commands of the File menu; false for any other command.
-    bool RunItemCommand(int command);
-    void OpenSelected() { commands.OpenSelected(); }
-    void PrintSelected() { commands.PrintSelected(); }
-    void OpenContainingFolder() { commands.OpenContainingFolder(); }
-    void CopySelectedTo() { commands.CopySelectedTo(); }
-    void DeleteSelected() { commands.DeleteSelected(); }
-    void DeleteVersionsOfSelected() { commands.DeleteVersionsOfSelected(); }
-
     // Sent to the tree's parent (the main window) before an item goes and
     // before a version's archive segment is marked deleted; lParam the item.
     static UINT ItemDeletingMessage();
