@@ -32,8 +32,6 @@ UINT KWItemArchiveChangingMessage() {
 CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog,
                              std::unique_ptr<CKWEngineLink> engineLink)
     : tree(std::move(catalog)), engine(std::move(engineLink)), instance(instance) {
-    if (!tree) tree.reset(new CKWCatalogStandIn);
-    if (!engine) engine.reset(new CKWEngineStandIn);
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);
     newShellLook = major >= 4;
