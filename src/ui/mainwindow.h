@@ -58,9 +58,12 @@ public:
 
     HWND TreeWindow() const { return tree ? tree->GetWindow() : nullptr; }
     HINSTANCE Instance() const { return instance; }
+    // The busy indicator's state and the frames its strip holds.
+    const CKWBusyIndicator& Busy() const { return busy; }
+    int32_t BusyFrameCount() const { return busyFrameCount; }
+    // The catalog tree the commands act on.
+    CKWCatalogView& Catalog() { return *tree; }
 
-    std::unique_ptr<CKWCatalogView> tree;
-    std::unique_ptr<CKWEngineLink> engine;
     HWND statusBar = nullptr;
     HWND helpButton = nullptr;
     HWND deleteButton = nullptr;
@@ -80,17 +83,6 @@ public:
     bool helpOpened = false;
     // What the settings store reads and writes (registry or INI file).
     SettingsRecord settings;
-
-    // Drawing resources.
-    HBRUSH bandBrush = nullptr;
-    HBITMAP logoBitmap = nullptr;
-    HDC windowDC = nullptr;          // kept: the busy indicator draws outside painting
-    HBITMAP busyStrip = nullptr;
-    HDC busyStripDC = nullptr;
-    HGDIOBJ busyStripPrevious = nullptr;
-    SIZE busyFrameSize = {0, 0};
-    int32_t busyFrameCount = 0;
-    CKWBusyIndicator busy;           // busyFrame, busyAnimating, busyNextTick, busyStartTick
 
 private:
     void LoadSettings();
@@ -117,6 +109,20 @@ private:
     void PaintBackground(HDC dc);
     void DrawBusyFrame(int32_t frame);
     void RunBusyIndicator(bool isBusy, int* moreWork);
+
+    std::unique_ptr<CKWCatalogView> tree;
+    std::unique_ptr<CKWEngineLink> engine;
+
+    // Drawing resources.
+    HBRUSH bandBrush = nullptr;
+    HBITMAP logoBitmap = nullptr;
+    HDC windowDC = nullptr;          // kept: the busy indicator draws outside painting
+    HBITMAP busyStrip = nullptr;
+    HDC busyStripDC = nullptr;
+    HGDIOBJ busyStripPrevious = nullptr;
+    SIZE busyFrameSize = {0, 0};
+    int32_t busyFrameCount = 0;
+    CKWBusyIndicator busy;           // busyFrame, busyAnimating, busyNextTick, busyStartTick
 
     HINSTANCE instance;
     UINT_PTR timer = 0;

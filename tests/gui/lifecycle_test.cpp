@@ -142,16 +142,16 @@ TEST_F(MainWindowTest, IdleSaveRunsWithoutMissingDiskBoxesAndRestoresTheMode) {
 TEST_F(MainWindowTest, BusyIndicatorRunsFromTheSecondJobStepUntilItsCycleEnds) {
     engine->jobSteps = 1;
     EXPECT_EQ(0, app->OnIdle());
-    EXPECT_FALSE(app->busy.busyAnimating);
+    EXPECT_FALSE(app->Busy().busyAnimating);
     engine->jobSteps = 2;
     EXPECT_EQ(1, app->OnIdle());
-    EXPECT_TRUE(app->busy.busyAnimating);
-    EXPECT_EQ(1, app->busy.busyFrame);
-    ASSERT_EQ(9, app->busyFrameCount);
+    EXPECT_TRUE(app->Busy().busyAnimating);
+    EXPECT_EQ(1, app->Busy().busyFrame);
+    ASSERT_EQ(9, app->BusyFrameCount());
     engine->jobSteps = 0;
     // Still running after the job: the loop keeps polling until frame 0 comes round.
     EXPECT_TRUE(PumpUntil([&] { return app->OnIdle() == 0; }, 5000));
-    EXPECT_EQ(0, app->busy.busyFrame);
+    EXPECT_EQ(0, app->Busy().busyFrame);
 }
 
 TEST_F(MainWindowTest, FullVolumeShowsTheDialogOnceAndClearsTheFlag) {
