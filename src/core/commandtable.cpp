@@ -43,6 +43,6 @@ const KWCommand* FindCommand(int32_t id) {
 
 bool IsCommandEnabled(const KWCommand& command, int kind) {
     if (!FollowsSelection(command)) return true;
-    if (kind < 0 || kind > 3) return false;
+    if (kind < KW_SELECTED_NOTHING || kind > KW_SELECTED_VERSION) return false;
     return (command.enabledFor & (1u << kind)) != 0;
 }

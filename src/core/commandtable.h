@@ -5,13 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 
-// The selection kinds a command is enabled for, one bit per kind of the
-// catalog's selection (0 nothing, 1 category, 2 document, 3 version).
+// What the catalog tree reports as selected.
+enum KWSelectionKind : int {
+    KW_SELECTED_NOTHING = 0,
+    KW_SELECTED_CATEGORY = 1,
+    KW_SELECTED_DOCUMENT = 2,
+    KW_SELECTED_VERSION = 3,
+};
+
+// The selection kinds a command is enabled for, one bit per kind.
 enum : uint32_t {
-    KW_FOR_NOTHING = 1u << 0,
-    KW_FOR_CATEGORY = 1u << 1,
-    KW_FOR_DOCUMENT = 1u << 2,
-    KW_FOR_VERSION = 1u << 3,
+    KW_FOR_NOTHING = 1u << KW_SELECTED_NOTHING,
+    KW_FOR_CATEGORY = 1u << KW_SELECTED_CATEGORY,
+    KW_FOR_DOCUMENT = 1u << KW_SELECTED_DOCUMENT,
+    KW_FOR_VERSION = 1u << KW_SELECTED_VERSION,
     KW_FOR_DOCUMENT_OR_VERSION = KW_FOR_DOCUMENT | KW_FOR_VERSION,
     KW_FOR_ANY_ITEM = KW_FOR_CATEGORY | KW_FOR_DOCUMENT_OR_VERSION,
     // Whatever is selected: the command does not follow the selection.
@@ -32,5 +39,5 @@ const KWCommand* FindCommand(int32_t id);
 
 // Whether the command's state follows the selection.
 inline bool FollowsSelection(const KWCommand& command) { return command.enabledFor != KW_FOR_ANY_SELECTION; }
-// Whether the command is enabled with a selection of `kind`.
+// Whether the command is enabled with a selection of `kind` (a KWSelectionKind).
 bool IsCommandEnabled(const KWCommand& command, int kind);

@@ -9,16 +9,9 @@
 #include <string>
 
 #include "base/errcode.h"
+#include "core/commandtable.h"
 
 struct KWTreeItem;  // the catalog's item handle: a tree control item
-
-// What the catalog tree reports as selected.
-enum KWSelectionKind : int {
-    KW_SELECTED_NOTHING = 0,
-    KW_SELECTED_CATEGORY = 1,
-    KW_SELECTED_DOCUMENT = 2,
-    KW_SELECTED_VERSION = 3,
-};
 
 // The catalog tree object as the main window sees it.
 class CKWCatalogView {

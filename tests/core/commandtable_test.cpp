@@ -74,7 +74,7 @@ TEST(CommandTable, EnabledStatesFollowTheSelectedKind) {
         const KWCommand* command = FindCommand(c.id);
         ASSERT_NE(nullptr, command) << c.id;
         const bool expected[] = {c.states.nothing, c.states.category, c.states.document, c.states.version};
-        for (int kind = 0; kind < 4; ++kind) {
+        for (int kind = KW_SELECTED_NOTHING; kind <= KW_SELECTED_VERSION; ++kind) {
             EXPECT_EQ(expected[kind], IsCommandEnabled(*command, kind)) << c.id << " kind " << kind;
         }
         bool always = c.states.nothing && c.states.category && c.states.document && c.states.version;
