@@ -85,7 +85,8 @@ const KWFieldHelp FIELD_HELP[] = {
 
 #define FIELD(control) (HELP_FIELD_BASE + (control))
 
-// The menu items' pop-ups come from the command table.
+// The More Info topics and the field help; the menu items' pop-ups come from
+// the command table.
 const KWHelpTopic TOPICS[] = {
     {HELP_VOLUME_FULL, "volumefull.htm", false},
     {HELP_DOCUMENT_SETTINGS, "docsettings.htm", false},
@@ -93,7 +94,6 @@ const KWHelpTopic TOPICS[] = {
     {HELP_VERSION_SETTINGS, "versionsettings.htm", false},
     {HELP_GLOBAL_SETTINGS, "globalsettings.htm", false},
     {HELP_ADVANCED, "advanced.htm", false},
-
 
     {FIELD(CONTROL_OK), "field_ok.htm", true},
     {FIELD(CONTROL_CANCEL), "field_cancel.htm", true},
