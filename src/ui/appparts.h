@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "archive/archivedirectory.h"
-#include "catalog/ownerlock.h"
 #include "engine/engine.h"
 #include "helprequests.h"
 #include "dialogssettings.h"
@@ -18,11 +17,7 @@ struct CKWAppCore {
     explicit CKWAppCore(HINSTANCE instance) : instance(instance), treeView(instance) {}
     HINSTANCE instance;
     CKWMainWindow* mainWindow = nullptr;
-    // Held while this program owns the archive folder; let go after the tree
-    // window, whose end saves the catalog.
-    CKWOwnerLock archiveLock;
-    KWOwnerKind archiveHolder = OWNER_UNKNOWN;
-    CKWArchiveDirectory archiveDirectory;
+    CKWArchiveDirectory* archiveDirectory = nullptr;  // the main window's, given with the tree window
     CKWTreeView treeView;
     bool treeCreated = false;
     DrivePolicyTable drivePolicy;
@@ -34,9 +29,8 @@ public:
     explicit CKWAppCatalog(std::shared_ptr<CKWAppCore> core);
     ~CKWAppCatalog() override;
 
-    ErrCode PrepareArchiveDirectory(const char* path) override;
-    std::string ArchiveHolderName() const override;
-    bool CreateTreeWindow(HWND parent, const RECT& area) override;
+    CKWString CatalogFileName() const override;
+    bool CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) override;
     HWND GetWindow() const override;
     void DestroyTreeWindow() override;
     int GetSelectionKind() override;

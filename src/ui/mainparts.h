@@ -9,8 +9,10 @@
 #include <string>
 
 #include "base/errcode.h"
+#include "base/kwstring.h"
 #include "core/commandtable.h"
 
+class CKWArchiveDirectory;
 struct KWTreeItem;  // the catalog's item handle: a tree control item
 
 // The catalog tree object as the main window sees it.
@@ -19,15 +21,12 @@ public:
     virtual ~CKWCatalogView() {}
     // False for parts that never have a catalog: then no archive warning is due.
     virtual bool HasCatalog() const { return true; }
-    // Makes sure the archive directory exists (one missing level is made) and
-    // makes this program its owner; ERR_SHARING_VIOLATION while another
-    // process owns it.
-    virtual ErrCode PrepareArchiveDirectory(const char* path) = 0;
-    // After ERR_SHARING_VIOLATION: the owner's name for the message.
-    virtual std::string ArchiveHolderName() const { return std::string(); }
+    // The name of the catalog file in the archive directory.
+    virtual CKWString CatalogFileName() const = 0;
     // Creates the tree window as child IDC_TREE of `parent` in `area` and loads
-    // the catalog; false when it could not, and then no tree window exists.
-    virtual bool CreateTreeWindow(HWND parent, const RECT& area) = 0;
+    // the catalog from `directory`, which outlives the window; false when it
+    // could not, and then no tree window exists.
+    virtual bool CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) = 0;
     // The tree control, or null when there is none.
     virtual HWND GetWindow() const = 0;
     // Destroys the tree window, which saves the catalog if it was loaded.

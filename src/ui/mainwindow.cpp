@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "base/paths.h"
+#include "catalog/catalogfile.h"
 #include "catalog/ownerlock.h"
 #include "messages.h"
 #include "platform/platform.h"
@@ -90,13 +91,13 @@ bool CKWMainWindow::Create(const char* title) {
     RECT area = {layout.tree.left, layout.tree.top, layout.tree.left + layout.tree.width,
                  layout.tree.top + layout.tree.height};
     int warning = 0;
-    ErrCode prepared = tree->PrepareArchiveDirectory(archivePath);
+    ErrCode prepared = PrepareArchiveDirectory(archivePath);
     if (prepared == ERR_SHARING_VIOLATION) {
         // Another process keeps versions there: two owners would undo each other's catalog.
         warning = IDS_ARCHIVE_IN_USE;
     } else if (prepared != 0) {
         warning = IDS_ARCHIVE_NOT_FOUND;
-    } else if (tree->CreateTreeWindow(hwnd, area)) {
+    } else if (tree->CreateTreeWindow(hwnd, area, archiveDirectory)) {
         ShowWindow(tree->GetWindow(), SW_SHOW);
         // Building the tree from the catalog file is no change to save.
         tree->ClearChanged();
@@ -106,11 +107,22 @@ bool CKWMainWindow::Create(const char* title) {
     // The sheet opens once the main loop runs, over the shown window.
     std::string text = LoadText(instance, warning);
     if (warning == IDS_ARCHIVE_IN_USE)
-        text = FillInserts(text.c_str(), archivePath, tree->ArchiveHolderName().c_str()).Get();
+        text = FillInserts(text.c_str(), archivePath, OwnerKindName(archiveHolder)).Get();
     if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, text, warning + 1))
         PostMessageA(hwnd, WM_COMMAND, CMD_SETTINGS, 0);
     AdjustMenus();
     return true;
+}
+
+ErrCode CKWMainWindow::PrepareArchiveDirectory(const char* path) {
+    archiveLock.Release();
+    archiveDirectory.SetPath(path);
+    if (ErrCode err = archiveDirectory.Create()) return err;
+    ErrCode locked = archiveLock.Take(path, OWNER_PROGRAM, &archiveHolder);
+    if (!locked) RemoveStaleCatalogFiles(path, tree->CatalogFileName());
+    // A folder that takes no lock file takes no catalog either: nobody can
+    // change it, and its tree can still be shown.
+    return locked == ERR_SHARING_VIOLATION ? locked : 0;
 }
 
 void CKWMainWindow::Show(int showCommand) {

@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include "archive/archivedirectory.h"
 #include "base/kwstring.h"
+#include "catalog/ownerlock.h"
 #include "core/settings.h"
 #include "busyindicator.h"
 #include "layout.h"
@@ -110,6 +112,16 @@ private:
     void DrawBusyFrame(int32_t frame);
     void RunBusyIndicator(bool isBusy, int* moreWork);
 
+    // Makes sure the archive directory exists (one missing level is made) and
+    // makes this program its owner; ERR_SHARING_VIOLATION while another
+    // process owns it.
+    ErrCode PrepareArchiveDirectory(const char* path);
+
+    // Held while this program owns the archive folder; let go after the tree
+    // window, whose end saves the catalog. Both outlive the tree and the engine.
+    CKWOwnerLock archiveLock;
+    KWOwnerKind archiveHolder = OWNER_UNKNOWN;
+    CKWArchiveDirectory archiveDirectory;
     std::unique_ptr<CKWCatalogView> tree;
     std::unique_ptr<CKWEngineLink> engine;
 

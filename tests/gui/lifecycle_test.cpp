@@ -206,24 +206,22 @@ TEST_F(MainWindowTest, ShowOperationFailedIsAWarningWithOneOkButton) {
 
 TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
     struct Case {
-        ErrCode archiveError;
+        bool archiveMissing;  // its parent folder is missing too, so it cannot be made
         bool withTree;
         const char* text;
         int press;
         int sheets;
     };
     const Case cases[] = {
-        {5, true, "could not be found or created", IDOK, 1},
-        {0, false, "could not be read", IDOK, 1},
-        {3, true, "could not be found or created", IDCANCEL, 0},
+        {true, true, "could not be found or created", IDOK, 1},
+        {false, false, "could not be read", IDOK, 1},
+        {true, true, "could not be found or created", IDCANCEL, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Close();
-        prepareCatalog = [&c](FakeCatalog* fake) {
-            fake->archiveError = c.archiveError;
-            fake->warnings = true;
-        };
+        programDirectory = programFolder.Path() + (c.archiveMissing ? "\\missing\\" : "\\");
+        prepareCatalog = [](FakeCatalog* fake) { fake->warnings = true; };
         BoxAnswerer answer({c.press});
         Open(c.withTree);
         ASSERT_EQ(1, answer.Count());
@@ -233,9 +231,10 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         EXPECT_NE(std::string::npos, shown.find(c.text)) << shown;
         RunLoopMessages();
         EXPECT_EQ(c.sheets, catalog->calls["ShowSettingsSheet"]);
-        if (c.archiveError) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
+        if (c.archiveMissing) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
     }
     prepareCatalog = nullptr;
+    programDirectory = programFolder.Path() + "\\";
 }
 
 namespace {
@@ -252,9 +251,9 @@ TEST_F(MainWindowTest, ClosingByAnyRouteKeepsThePlacementForTheNextStart) {
         {"log-off", CloseRoute::LogOff, false},
         {"log-off while minimized", CloseRoute::LogOff, true},
     };
-    TempFolder programFolder;
+    TempFolder folders;
     for (const Case& c : cases) {
-        programDirectory = MakeFreshFolder(programFolder.Path()) + "\\";
+        programDirectory = MakeFreshFolder(folders.Path()) + "\\";
         Close();
         Open(true);
         SetWindowPos(app->hwnd, nullptr, 60, 70, 560, 430, SWP_NOZORDER);
@@ -295,5 +294,5 @@ TEST_F(MainWindowTest, ClosingByAnyRouteKeepsThePlacementForTheNextStart) {
         EXPECT_EQ(500, placement.rcNormalPosition.bottom) << c.what;
     }
     Close();
-    programDirectory = "C:\\Program Files\\Keepwrite\\";
+    programDirectory = programFolder.Path() + "\\";
 }
