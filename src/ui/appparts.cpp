@@ -19,7 +19,6 @@ bool CKWAppCatalog::CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDi
         core->treeView.SetHelp(dialogHelp.get());
         core->drivePolicy = main->settings.drivePolicy;
     }
-    core->archiveDirectory = &directory;
     core->treeView.SetArchiveDirectory(&directory);
     core->treeCreated = core->treeView.Create(parent, area, IDC_TREE);
     if (!core->treeCreated) return false;

@@ -1,6 +1,7 @@
-// The real parts behind the main window's seams: the archive directory, the
-// catalog tree window with its commands and dialogs, and the tracking engine.
-// Both seams share one core, which the main window object owns through them.
+// The real parts behind the main window's seams: the catalog tree window with
+// its commands and dialogs, and the tracking engine, both over the main
+// window's archive directory. Both seams share one core, which the main window
+// object owns through them.
 #pragma once
 #include <memory>
 
@@ -17,7 +18,6 @@ struct CKWAppCore {
     explicit CKWAppCore(HINSTANCE instance) : instance(instance), treeView(instance) {}
     HINSTANCE instance;
     CKWMainWindow* mainWindow = nullptr;
-    CKWArchiveDirectory* archiveDirectory = nullptr;  // the main window's, given with the tree window
     CKWTreeView treeView;
     bool treeCreated = false;
     DrivePolicyTable drivePolicy;
