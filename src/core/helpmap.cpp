@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
+
+#include "core/commandtable.h"
 
 const char HELP_FOLDER[] = "help";
 const char HELP_CONTENTS_FILE[] = "index.htm";
@@ -80,14 +83,10 @@ const KWFieldHelp FIELD_HELP[] = {
     {DIALOG_VOLUME_FULL, CONTROL_MORE_INFO},
 };
 
-const int32_t MENU_COMMANDS[] = {
-    40002, 40004, 40005, 40012, 40013, 40014, 40015, 40017, 40021, 40022, 40023, 40024, 40025,
-};
-
-#define MENU(command) (HELP_MENU_BASE + (command))
 #define FIELD(control) (HELP_FIELD_BASE + (control))
 
-// Sorted by context.
+// The More Info topics and the field help; the menu items' pop-ups come from
+// the command table.
 const KWHelpTopic TOPICS[] = {
     {HELP_VOLUME_FULL, "volumefull.htm", false},
     {HELP_DOCUMENT_SETTINGS, "docsettings.htm", false},
@@ -95,20 +94,6 @@ const KWHelpTopic TOPICS[] = {
     {HELP_VERSION_SETTINGS, "versionsettings.htm", false},
     {HELP_GLOBAL_SETTINGS, "globalsettings.htm", false},
     {HELP_ADVANCED, "advanced.htm", false},
-
-    {MENU(40002), "menu_pagesetup.htm", true},
-    {MENU(40004), "menu_printwindow.htm", true},
-    {MENU(40005), "menu_exit.htm", true},
-    {MENU(40012), "menu_settings.htm", true},
-    {MENU(40013), "menu_helptopics.htm", true},
-    {MENU(40014), "menu_delete.htm", true},
-    {MENU(40015), "menu_about.htm", true},
-    {MENU(40017), "menu_openfolder.htm", true},
-    {MENU(40021), "menu_deleteversions.htm", true},
-    {MENU(40022), "menu_copyto.htm", true},
-    {MENU(40023), "menu_open.htm", true},
-    {MENU(40024), "menu_print.htm", true},
-    {MENU(40025), "menu_refresh.htm", true},
 
     {FIELD(CONTROL_OK), "field_ok.htm", true},
     {FIELD(CONTROL_CANCEL), "field_cancel.htm", true},
@@ -133,20 +118,35 @@ const KWHelpTopic TOPICS[] = {
     {FIELD(CONTROL_FREQUENCY_LABEL), "field_frequencylabel.htm", true},
 };
 
-#undef MENU
 #undef FIELD
 
 const int32_t NO_IDENTIFIER = 65535;
+
+std::vector<KWHelpTopic> CollectTopics() {
+    std::vector<KWHelpTopic> topics(std::begin(TOPICS), std::end(TOPICS));
+    size_t count = 0;
+    const KWCommand* commands = CommandTable(&count);
+    for (size_t i = 0; i < count; ++i) topics.push_back({MenuHelpContext(commands[i].id), commands[i].helpPage, true});
+    std::sort(topics.begin(), topics.end(),
+              [](const KWHelpTopic& a, const KWHelpTopic& b) { return a.context < b.context; });
+    return topics;
+}
+
+// Sorted by context.
+const std::vector<KWHelpTopic>& AllTopics() {
+    static const std::vector<KWHelpTopic> topics = CollectTopics();
+    return topics;
+}
 }
 
 const KWHelpTopic* HelpTopics(size_t* count) {
-    *count = std::size(TOPICS);
-    return TOPICS;
+    *count = AllTopics().size();
+    return AllTopics().data();
 }
 
 const KWHelpTopic* FindHelpTopic(uint32_t context) {
-    const KWHelpTopic* end = std::end(TOPICS);
-    const KWHelpTopic* at = std::lower_bound(std::begin(TOPICS), end, context,
+    const KWHelpTopic* end = AllTopics().data() + AllTopics().size();
+    const KWHelpTopic* at = std::lower_bound(AllTopics().data(), end, context,
         [](const KWHelpTopic& topic, uint32_t wanted) { return topic.context < wanted; });
     return at != end && at->context == context ? at : nullptr;
 }
@@ -160,11 +160,6 @@ uint32_t FieldHelpOf(int32_t dialogId, int32_t controlId) {
     for (const KWFieldHelp& field : FIELD_HELP)
         if (field.dialogId == dialogId && field.controlId == controlId) return FieldHelpContext(controlId);
     return 0;
-}
-
-const int32_t* HelpMenuCommands(size_t* count) {
-    *count = std::size(MENU_COMMANDS);
-    return MENU_COMMANDS;
 }
 
 KWHelpChoice ChooseHelp(const KWHelpRequest* request) {

@@ -34,7 +34,8 @@ struct KWHelpTopic {
     bool popup;         // shown in a pop-up rather than in the viewer's window
 };
 
-// Every topic, in context order.
+// Every topic, in context order: the More Info topics, the menu items of the
+// command table and the dialog controls.
 const KWHelpTopic* HelpTopics(size_t* count);
 // The topic of `context`, or null when there is none.
 const KWHelpTopic* FindHelpTopic(uint32_t context);
@@ -47,9 +48,6 @@ struct KWFieldHelp {
 const KWFieldHelp* FieldHelpControls(size_t* count);
 // The field help context of a control of a dialog; 0 when the control has none.
 uint32_t FieldHelpOf(int32_t dialogId, int32_t controlId);
-
-// The menu commands whose items have pop-up help.
-const int32_t* HelpMenuCommands(size_t* count);
 
 // What a help request asks the viewer for.
 enum KWHelpAction { HELP_SHOW_CONTENTS, HELP_SHOW_POPUP, HELP_SHOW_TOPIC };

@@ -4,38 +4,26 @@
 #include "printsetup.h"
 #include "printwindow.h"
 #include "base/strings.h"
-#include "catalog/catalogfile.h"
 #include "resources/resource.h"
 
 CKWAppCatalog::CKWAppCatalog(std::shared_ptr<CKWAppCore> core) : core(core) {}
 
 CKWAppCatalog::~CKWAppCatalog() { DestroyTreeWindow(); }
 
-ErrCode CKWAppCatalog::PrepareArchiveDirectory(const char* path) {
-    core->archiveLock.Release();
-    core->archiveDirectory.SetPath(path);
-    if (ErrCode err = core->archiveDirectory.Create()) return err;
-    ErrCode locked = core->archiveLock.Take(path, OWNER_PROGRAM, &core->archiveHolder);
-    if (!locked) RemoveStaleCatalogFiles(path, core->treeView.Catalog().CatalogFileName());
-    // A folder that takes no lock file takes no catalog either: nobody can
-    // change it, and its tree can still be shown.
-    return locked == ERR_SHARING_VIOLATION ? locked : 0;
-}
+CKWString CKWAppCatalog::CatalogFileName() const { return core->treeView.Catalog().CatalogFileName(); }
 
-std::string CKWAppCatalog::ArchiveHolderName() const { return OwnerKindName(core->archiveHolder); }
-
-bool CKWAppCatalog::CreateTreeWindow(HWND parent, const RECT& area) {
+bool CKWAppCatalog::CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) {
     CKWMainWindow* main = core->mainWindow;
     if (main) {
         dialogHelp.reset(new CKWDialogHelp(main));
         core->treeView.SetHelp(dialogHelp.get());
         core->drivePolicy = main->settings.drivePolicy;
     }
-    core->treeView.SetArchiveDirectory(&core->archiveDirectory);
+    core->treeView.SetArchiveDirectory(&directory);
     core->treeCreated = core->treeView.Create(parent, area, IDC_TREE);
     if (!core->treeCreated) return false;
     core->engine.reset(
-        new CKWEngine(core->archiveDirectory, core->treeView.Catalog(), true, core->drivePolicy));
+        new CKWEngine(directory, core->treeView.Catalog(), true, core->drivePolicy));
     return true;
 }
 
@@ -60,8 +48,8 @@ void CKWAppCatalog::ClearChanged() {
 
 ErrCode CKWAppCatalog::SaveCatalog() { return GetWindow() ? core->treeView.SaveCatalog() : KW_FAILED; }
 
-void CKWAppCatalog::RunOnTree(void (CKWTreeView::*command)()) {
-    if (GetWindow()) (core->treeView.*command)();
+void CKWAppCatalog::RunOnTree(void (CKWItemCommands::*command)()) {
+    if (GetWindow()) (core->treeView.Commands().*command)();
 }
 
 void CKWAppCatalog::ShowSettingsSheet() {

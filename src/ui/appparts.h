@@ -1,11 +1,11 @@
-// The real parts behind the main window's seams: the archive directory, the
-// catalog tree window with its commands and dialogs, and the tracking engine.
-// Both seams share one core, which the main window object owns through them.
+// The real parts behind the main window's seams: the catalog tree window with
+// its commands and dialogs, and the tracking engine, both over the main
+// window's archive directory. Both seams share one core, which the main window
+// object owns through them.
 #pragma once
 #include <memory>
 
 #include "archive/archivedirectory.h"
-#include "catalog/ownerlock.h"
 #include "engine/engine.h"
 #include "helprequests.h"
 #include "dialogssettings.h"
@@ -18,11 +18,6 @@ struct CKWAppCore {
     explicit CKWAppCore(HINSTANCE instance) : instance(instance), treeView(instance) {}
     HINSTANCE instance;
     CKWMainWindow* mainWindow = nullptr;
-    // Held while this program owns the archive folder; let go after the tree
-    // window, whose end saves the catalog.
-    CKWOwnerLock archiveLock;
-    KWOwnerKind archiveHolder = OWNER_UNKNOWN;
-    CKWArchiveDirectory archiveDirectory;
     CKWTreeView treeView;
     bool treeCreated = false;
     DrivePolicyTable drivePolicy;
@@ -34,9 +29,8 @@ public:
     explicit CKWAppCatalog(std::shared_ptr<CKWAppCore> core);
     ~CKWAppCatalog() override;
 
-    ErrCode PrepareArchiveDirectory(const char* path) override;
-    std::string ArchiveHolderName() const override;
-    bool CreateTreeWindow(HWND parent, const RECT& area) override;
+    CKWString CatalogFileName() const override;
+    bool CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) override;
     HWND GetWindow() const override;
     void DestroyTreeWindow() override;
     KWRecordKind GetSelectionKind() override;
@@ -44,12 +38,12 @@ public:
     void ClearChanged() override;
     ErrCode SaveCatalog() override;
 
-    void OpenSelected() override { RunOnTree(&CKWTreeView::OpenSelected); }
-    void PrintSelected() override { RunOnTree(&CKWTreeView::PrintSelected); }
-    void OpenContainingFolder() override { RunOnTree(&CKWTreeView::OpenContainingFolder); }
-    void CopySelectedTo() override { RunOnTree(&CKWTreeView::CopySelectedTo); }
-    void DeleteSelected() override { RunOnTree(&CKWTreeView::DeleteSelected); }
-    void DeleteVersionsOfSelected() override { RunOnTree(&CKWTreeView::DeleteVersionsOfSelected); }
+    void OpenSelected() override { RunOnTree(&CKWItemCommands::OpenSelected); }
+    void PrintSelected() override { RunOnTree(&CKWItemCommands::PrintSelected); }
+    void OpenContainingFolder() override { RunOnTree(&CKWItemCommands::OpenContainingFolder); }
+    void CopySelectedTo() override { RunOnTree(&CKWItemCommands::CopySelectedTo); }
+    void DeleteSelected() override { RunOnTree(&CKWItemCommands::DeleteSelected); }
+    void DeleteVersionsOfSelected() override { RunOnTree(&CKWItemCommands::DeleteVersionsOfSelected); }
     void ShowSettingsSheet() override;
     void PageSetup() override;
     void PrintWindow() override;
@@ -58,7 +52,7 @@ public:
     void RequestArchivePathChange(const char* path) override;
 
 private:
-    void RunOnTree(void (CKWTreeView::*command)());
+    void RunOnTree(void (CKWItemCommands::*command)());
 
     std::shared_ptr<CKWAppCore> core;
     std::unique_ptr<CKWDialogHelp> dialogHelp;

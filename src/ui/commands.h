@@ -1,10 +1,15 @@
-// Which File menu commands a selection allows.
+// The window side of the command table: the handler of each command.
 #pragma once
-#include "catalog/records.h"
+#include <cstdint>
 
-// The six commands whose state follows the selection, in menu order.
-extern const int KW_ITEM_COMMANDS[6];
+class CKWMainWindow;
 
-// Whether `command` is available with a selection of `kind`. Commands that
-// do not depend on the selection are always available.
-bool IsItemCommandEnabled(KWRecordKind kind, int command);
+struct KWCommandHandler {
+    int32_t id;                      // a row of the command table
+    void (*run)(CKWMainWindow& main);
+    // The tree gets the focus back afterwards (a dialog or the help took it).
+    bool focusesTree;
+};
+
+// The handler of command `id`, or null when the main window does not handle it.
+const KWCommandHandler* FindCommandHandler(int32_t id);

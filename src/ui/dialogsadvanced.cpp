@@ -59,7 +59,7 @@ protected:
         return true;
     }
 
-    DWORD MoreInfoTopic() const override { return KW_TOPIC_ADVANCED; }
+    DWORD MoreInfoTopic() const override { return HELP_ADVANCED; }
 
 private:
     // False for the default location; else the edit's text.

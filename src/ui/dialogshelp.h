@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "core/helpmap.h"
+
 class CKWHelpRequests {
 public:
     virtual ~CKWHelpRequests() {}
@@ -13,13 +15,6 @@ public:
     // A context-menu request on a control; `point` as WM_CONTEXTMENU gives it.
     virtual void ShowFieldContextHelp(HWND control, POINT point) = 0;
 };
-
-// More Info topics of the settings pages.
-const DWORD KW_TOPIC_DOCUMENT_SETTINGS = 2;
-const DWORD KW_TOPIC_CATEGORY_SETTINGS = 3;
-const DWORD KW_TOPIC_VERSION_SETTINGS = 4;
-const DWORD KW_TOPIC_GLOBAL_SETTINGS = 5;
-const DWORD KW_TOPIC_ADVANCED = 6;
 
 // Handles WM_HELP and WM_CONTEXTMENU for `dialog` through `help`; true when
 // the message was one of them. With `routeRightClicks`, a right-button

@@ -100,9 +100,9 @@ bool CKWItemSettingsPage::ApplyToDocument(DocumentItem* current) {
 }
 
 DWORD CKWItemSettingsPage::MoreInfoTopic() const {
-    if (kind_ == RECORD_CATEGORY) return KW_TOPIC_CATEGORY_SETTINGS;
-    if (kind_ == RECORD_DOCUMENT) return KW_TOPIC_DOCUMENT_SETTINGS;
-    return KW_TOPIC_VERSION_SETTINGS;
+    if (kind_ == RECORD_CATEGORY) return HELP_CATEGORY_SETTINGS;
+    if (kind_ == RECORD_DOCUMENT) return HELP_DOCUMENT_SETTINGS;
+    return HELP_VERSION_SETTINGS;
 }
 
 class CKWGlobalSettingsPage : public CKWSettingsPage {
@@ -119,7 +119,7 @@ protected:
         context->catalog->SetChanged(true);
         return true;
     }
-    DWORD MoreInfoTopic() const override { return KW_TOPIC_GLOBAL_SETTINGS; }
+    DWORD MoreInfoTopic() const override { return HELP_GLOBAL_SETTINGS; }
 };
 }
 

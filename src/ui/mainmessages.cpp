@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "commands.h"
+#include "core/commandtable.h"
 #include "help.h"
 #include "messages.h"
 #include "resources/resource.h"
@@ -99,31 +100,10 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CKWMainWindow::OnCommand(int command) {
-    switch (command) {
-    case CMD_OPEN: tree->OpenSelected(); break;
-    case CMD_OPEN_FOLDER: tree->OpenContainingFolder(); break;
-    case CMD_COPY_TO: tree->CopySelectedTo(); break;
-    case CMD_DELETE:
-        tree->DeleteSelected();
-        FocusTree();
-        break;
-    case CMD_DELETE_VERSIONS: tree->DeleteVersionsOfSelected(); break;
-    case CMD_PAGE_SETUP: tree->PageSetup(); break;
-    case CMD_PRINT: tree->PrintSelected(); break;
-    case CMD_PRINT_WINDOW: tree->PrintWindow(); break;
-    case CMD_SETTINGS:
-        tree->ShowSettingsSheet();
-        FocusTree();
-        break;
-    case CMD_EXIT: ConfirmExit(); break;
-    case CMD_REFRESH: Refresh(); break;
-    case CMD_HELP_TOPICS:
-        ShowHelp(nullptr);
-        FocusTree();
-        break;
-    case CMD_ABOUT: ShowAbout(); break;
-    default: return false;
-    }
+    const KWCommandHandler* handler = FindCommand(command) ? FindCommandHandler(command) : nullptr;
+    if (!handler) return false;
+    handler->run(*this);
+    if (handler->focusesTree) FocusTree();
     return true;
 }
 
@@ -159,9 +139,13 @@ HMENU CKWMainWindow::FileMenu() const {
 
 void CKWMainWindow::UpdateFileMenu(HMENU fileMenu) {
     KWRecordKind kind = tree->GetSelectionKind();
-    for (int command : KW_ITEM_COMMANDS) {
-        UINT state = IsItemCommandEnabled(kind, command) ? MF_ENABLED : MF_GRAYED;
-        EnableMenuItem(fileMenu, static_cast<UINT>(command), MF_BYCOMMAND | state);
+    size_t count = 0;
+    const KWCommand* commands = CommandTable(&count);
+    // The others keep their state: Print Window stays grey without a catalog.
+    for (size_t i = 0; i < count; ++i) {
+        if (!FollowsSelection(commands[i])) continue;
+        UINT state = IsCommandEnabled(commands[i], kind) ? MF_ENABLED : MF_GRAYED;
+        EnableMenuItem(fileMenu, static_cast<UINT>(commands[i].id), MF_BYCOMMAND | state);
     }
 }
 
@@ -169,8 +153,9 @@ void CKWMainWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
     std::string text;
     bool closing = flags == 0xFFFF && !menu;
     // Titles of the menu bar and submenus have no status text of their own.
-    if (!closing && menu != GetMenu(hwnd) && !(flags & MF_POPUP) && !(flags & MF_SEPARATOR))
-        text = LoadText(instance, static_cast<int>(item));
+    const KWCommand* command = FindCommand(static_cast<int32_t>(item));
+    if (command && !closing && menu != GetMenu(hwnd) && !(flags & MF_POPUP) && !(flags & MF_SEPARATOR))
+        text = LoadText(instance, command->statusText);
     SendMessageA(statusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.c_str()));
 }
 

@@ -1,7 +1,7 @@
 // The parts that the main window object owns and drives, each behind a small
 // interface: the catalog tree object (with its window and the item commands),
-// the tracking engine and help. The real parts plug in behind these; until
-// they do, the stand-ins below keep the window working without a catalog.
+// the tracking engine and help. The program's parts are in appparts.h; the
+// GUI tests put recording ones in their place.
 #pragma once
 #include <windows.h>
 
@@ -9,25 +9,25 @@
 #include <string>
 
 #include "base/errcode.h"
+#include "base/kwstring.h"
 #include "catalog/records.h"
+#include "core/commandtable.h"
 
+class CKWArchiveDirectory;
 struct KWTreeItem;  // the catalog's item handle: a tree control item
 
 // The catalog tree object as the main window sees it.
 class CKWCatalogView {
 public:
     virtual ~CKWCatalogView() {}
-    // False for a stand-in that never has a catalog: then no archive warning is due.
+    // False for parts that never have a catalog: then no archive warning is due.
     virtual bool HasCatalog() const { return true; }
-    // Makes sure the archive directory exists (one missing level is made) and
-    // makes this program its owner; ERR_SHARING_VIOLATION while another
-    // process owns it.
-    virtual ErrCode PrepareArchiveDirectory(const char* path) = 0;
-    // After ERR_SHARING_VIOLATION: the owner's name for the message.
-    virtual std::string ArchiveHolderName() const { return std::string(); }
+    // The name of the catalog file in the archive directory.
+    virtual CKWString CatalogFileName() const = 0;
     // Creates the tree window as child IDC_TREE of `parent` in `area` and loads
-    // the catalog; false when it could not, and then no tree window exists.
-    virtual bool CreateTreeWindow(HWND parent, const RECT& area) = 0;
+    // the catalog from `directory`, which outlives the window; false when it
+    // could not, and then no tree window exists.
+    virtual bool CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) = 0;
     // The tree control, or null when there is none.
     virtual HWND GetWindow() const = 0;
     // Destroys the tree window, which saves the catalog if it was loaded.
@@ -74,43 +74,3 @@ public:
     virtual void ShowHelp(const HELPINFO* request) = 0;
 };
 
-// No catalog yet: no tree window, nothing selected, the commands do nothing.
-class CKWCatalogStandIn : public CKWCatalogView {
-public:
-    bool HasCatalog() const override { return false; }
-    ErrCode PrepareArchiveDirectory(const char*) override { return 0; }
-    bool CreateTreeWindow(HWND, const RECT&) override { return false; }
-    HWND GetWindow() const override { return nullptr; }
-    void DestroyTreeWindow() override {}
-    KWRecordKind GetSelectionKind() override { return RECORD_NONE; }
-    bool IsChanged() const override { return false; }
-    void ClearChanged() override {}
-    ErrCode SaveCatalog() override { return 0; }
-    void OpenSelected() override {}
-    void PrintSelected() override {}
-    void OpenContainingFolder() override {}
-    void CopySelectedTo() override {}
-    void DeleteSelected() override {}
-    void DeleteVersionsOfSelected() override {}
-    void ShowSettingsSheet() override {}
-    void PageSetup() override {}
-    void PrintWindow() override {}
-};
-
-// No engine yet: nothing to track. `jobSteps` stands for the running job's
-// step count, which drives the busy indicator.
-class CKWEngineStandIn : public CKWEngineLink {
-public:
-    int Step() override { return 0; }
-    void SetEnabled(bool on) override { enabled = on; }
-    bool IsWorking() const override { return false; }
-    int32_t GetJobSteps() const override { return jobSteps; }
-    bool IsVolumeFull() const override { return false; }
-    void ClearVolumeFull() override {}
-    void ResetSpaceThreshold() override {}
-    void ForgetVolumeTestTimes() override {}
-    void ForgetItem(KWTreeItem*) override {}
-
-    bool enabled = true;
-    int32_t jobSteps = 0;
-};

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "base/paths.h"
+#include "catalog/catalogfile.h"
 #include "catalog/ownerlock.h"
 #include "messages.h"
 #include "platform/platform.h"
@@ -19,8 +20,6 @@ CKWMainWindow* theApp = nullptr;
 CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog,
                              std::unique_ptr<CKWEngineLink> engineLink)
     : tree(std::move(catalog)), engine(std::move(engineLink)), instance(instance) {
-    if (!tree) tree.reset(new CKWCatalogStandIn);
-    if (!engine) engine.reset(new CKWEngineStandIn);
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);
     newShellLook = major >= 4;
@@ -72,7 +71,7 @@ bool CKWMainWindow::Create(const char* title) {
     RECT area = {layout.tree.left, layout.tree.top, layout.tree.left + layout.tree.width,
                  layout.tree.top + layout.tree.height};
     int warning = 0, warningCaption = 0;
-    ErrCode prepared = tree->PrepareArchiveDirectory(settings.archivePath);
+    ErrCode prepared = PrepareArchiveDirectory(settings.archivePath);
     if (prepared == ERR_SHARING_VIOLATION) {
         // Another process keeps versions there: two owners would undo each other's catalog.
         warning = IDS_ARCHIVE_IN_USE;
@@ -80,7 +79,7 @@ bool CKWMainWindow::Create(const char* title) {
     } else if (prepared != 0) {
         warning = IDS_ARCHIVE_NOT_FOUND;
         warningCaption = IDS_ARCHIVE_NOT_FOUND_CAPTION;
-    } else if (tree->CreateTreeWindow(hwnd, area)) {
+    } else if (tree->CreateTreeWindow(hwnd, area, archiveDirectory)) {
         ShowWindow(tree->GetWindow(), SW_SHOW);
         // Building the tree from the catalog file is no change to save.
         tree->ClearChanged();
@@ -91,11 +90,22 @@ bool CKWMainWindow::Create(const char* title) {
     // The sheet opens once the main loop runs, over the shown window.
     std::string text = LoadText(instance, warning);
     if (warning == IDS_ARCHIVE_IN_USE)
-        text = FillInserts(text.c_str(), settings.archivePath, tree->ArchiveHolderName().c_str()).Get();
+        text = FillInserts(text.c_str(), settings.archivePath, OwnerKindName(archiveHolder)).Get();
     if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, text, warningCaption))
         PostMessageA(hwnd, WM_COMMAND, CMD_SETTINGS, 0);
     AdjustMenus();
     return true;
+}
+
+ErrCode CKWMainWindow::PrepareArchiveDirectory(const char* path) {
+    archiveLock.Release();
+    archiveDirectory.SetPath(path);
+    if (ErrCode err = archiveDirectory.Create()) return err;
+    ErrCode locked = archiveLock.Take(path, OWNER_PROGRAM, &archiveHolder);
+    if (!locked) RemoveStaleCatalogFiles(path, tree->CatalogFileName());
+    // A folder that takes no lock file takes no catalog either: nobody can
+    // change it, and its tree can still be shown.
+    return locked == ERR_SHARING_VIOLATION ? locked : 0;
 }
 
 void CKWMainWindow::Show(int showCommand) {

@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include "archive/archivedirectory.h"
 #include "base/kwstring.h"
+#include "catalog/ownerlock.h"
 #include "core/settings.h"
 #include "busyindicator.h"
 #include "layout.h"
@@ -58,9 +60,12 @@ public:
 
     HWND TreeWindow() const { return tree ? tree->GetWindow() : nullptr; }
     HINSTANCE Instance() const { return instance; }
+    // The busy indicator's state and the frames its strip holds.
+    const CKWBusyIndicator& Busy() const { return busy; }
+    int32_t BusyFrameCount() const { return busyFrameCount; }
+    // The catalog tree the commands act on.
+    CKWCatalogView& Catalog() { return *tree; }
 
-    std::unique_ptr<CKWCatalogView> tree;
-    std::unique_ptr<CKWEngineLink> engine;
     HWND statusBar = nullptr;
     HWND helpButton = nullptr;
     HWND deleteButton = nullptr;
@@ -77,17 +82,6 @@ public:
     // date as it moves; read by Create, written at the shut-down and when the
     // session ends.
     SettingsRecord settings;
-
-    // Drawing resources.
-    HBRUSH bandBrush = nullptr;
-    HBITMAP logoBitmap = nullptr;
-    HDC windowDC = nullptr;          // kept: the busy indicator draws outside painting
-    HBITMAP busyStrip = nullptr;
-    HDC busyStripDC = nullptr;
-    HGDIOBJ busyStripPrevious = nullptr;
-    SIZE busyFrameSize = {0, 0};
-    int32_t busyFrameCount = 0;
-    CKWBusyIndicator busy;           // busyFrame, busyAnimating, busyNextTick, busyStartTick
 
 private:
     void SaveSettings();
@@ -113,6 +107,30 @@ private:
     void PaintBackground(HDC dc);
     void DrawBusyFrame(int32_t frame);
     void RunBusyIndicator(bool isBusy, int* moreWork);
+
+    // Makes sure the archive directory exists (one missing level is made) and
+    // makes this program its owner; ERR_SHARING_VIOLATION while another
+    // process owns it.
+    ErrCode PrepareArchiveDirectory(const char* path);
+
+    // Held while this program owns the archive folder; let go after the tree
+    // window, whose end saves the catalog. Both outlive the tree and the engine.
+    CKWOwnerLock archiveLock;
+    KWOwnerKind archiveHolder = OWNER_UNKNOWN;
+    CKWArchiveDirectory archiveDirectory;
+    std::unique_ptr<CKWCatalogView> tree;
+    std::unique_ptr<CKWEngineLink> engine;
+
+    // Drawing resources.
+    HBRUSH bandBrush = nullptr;
+    HBITMAP logoBitmap = nullptr;
+    HDC windowDC = nullptr;          // kept: the busy indicator draws outside painting
+    HBITMAP busyStrip = nullptr;
+    HDC busyStripDC = nullptr;
+    HGDIOBJ busyStripPrevious = nullptr;
+    SIZE busyFrameSize = {0, 0};
+    int32_t busyFrameCount = 0;
+    CKWBusyIndicator busy;           // busyFrame, busyAnimating, busyNextTick, busyStartTick
 
     HINSTANCE instance;
     UINT_PTR timer = 0;

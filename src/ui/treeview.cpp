@@ -136,7 +136,7 @@ LRESULT CKWTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_KEYDOWN:
         if (attached && !(lParam & KW_KEY_WAS_DOWN)) {
-            if (wParam == VK_DELETE) DeleteSelected();
+            if (wParam == VK_DELETE) commands.DeleteSelected();
             if (wParam == VK_F1) PostMessageA(GetParent(hwnd), WM_COMMAND, CMD_HELP_TOPICS, 0);
         }
         break;
@@ -146,7 +146,7 @@ LRESULT CKWTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_LBUTTONDBLCLK:
         if (!attached) break;
-        OpenSelected();
+        commands.OpenSelected();
         // Answered here: the control would expand or collapse the item.
         return 0;
     case WM_DROPFILES:
@@ -156,16 +156,4 @@ LRESULT CKWTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return PassOn(message, wParam, lParam);
-}
-
-bool CKWTreeView::RunItemCommand(int command) {
-    switch (command) {
-    case CMD_OPEN: OpenSelected(); return true;
-    case CMD_PRINT: PrintSelected(); return true;
-    case CMD_OPEN_FOLDER: OpenContainingFolder(); return true;
-    case CMD_COPY_TO: CopySelectedTo(); return true;
-    case CMD_DELETE: DeleteSelected(); return true;
-    case CMD_DELETE_VERSIONS: DeleteVersionsOfSelected(); return true;
-    default: return false;
-    }
 }

@@ -52,15 +52,6 @@ public:
     // -1 without writing when the catalog was not loaded.
     ErrCode SaveCatalog();
 
-    // The item commands of the File menu; false for any other command.
-    bool RunItemCommand(int command);
-    void OpenSelected() { commands.OpenSelected(); }
-    void PrintSelected() { commands.PrintSelected(); }
-    void OpenContainingFolder() { commands.OpenContainingFolder(); }
-    void CopySelectedTo() { commands.CopySelectedTo(); }
-    void DeleteSelected() { commands.DeleteSelected(); }
-    void DeleteVersionsOfSelected() { commands.DeleteVersionsOfSelected(); }
-
     // Tell the tree's parent with KWItemDeletingMessage and
     // KWItemArchiveChangingMessage (uinames.h).
     void ItemDeleting(KWItem item) override;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/paths.h"
+#include "core/helpmap.h"
 #include "dialog.h"
 #include "resources/dialogs_ids.h"
 #include "resources/resource.h"
@@ -57,7 +58,7 @@ private:
         request.iContextType = HELPINFO_WINDOW;
         request.iCtrlId = -1;
         request.hItemHandle = reinterpret_cast<HANDLE>(-1);
-        request.dwContextId = KW_HELP_VOLUME_FULL;
+        request.dwContextId = HELP_VOLUME_FULL;
         data_.help->ShowHelp(&request);
     }
 

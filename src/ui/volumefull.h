@@ -6,9 +6,6 @@
 #include "base/kwstring.h"
 #include "mainparts.h"
 
-// The help topic of the dialog's More Info button.
-const DWORD KW_HELP_VOLUME_FULL = 1;
-
 struct KWVolumeFullDialog {
     CKWString archivePath;            // its root names the full disk
     CKWHelpService* help = nullptr;   // More Info asks it for the topic

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/commandtable.h"
 #include "core/helptext.h"
+#include "resources/resource.h"
 
 namespace {
 std::string HelpSource(const std::string& name) { return std::string(KW_HELP_SOURCE_DIR) + "/" + name; }
@@ -87,12 +89,13 @@ TEST(HelpMap, EveryMoreInfoMenuItemAndDialogControlHasATopic) {
         EXPECT_FALSE(topic->popup) << context;
     }
     size_t count = 0;
-    const int32_t* commands = HelpMenuCommands(&count);
+    const KWCommand* commands = CommandTable(&count);
     EXPECT_EQ(13u, count);
     for (size_t i = 0; i < count; ++i) {
-        const KWHelpTopic* topic = FindHelpTopic(MenuHelpContext(commands[i]));
-        ASSERT_NE(nullptr, topic) << commands[i];
-        EXPECT_TRUE(topic->popup) << commands[i];
+        const KWHelpTopic* topic = FindHelpTopic(MenuHelpContext(commands[i].id));
+        ASSERT_NE(nullptr, topic) << commands[i].id;
+        EXPECT_TRUE(topic->popup) << commands[i].id;
+        EXPECT_STREQ(commands[i].helpPage, topic->file) << commands[i].id;
     }
     const KWFieldHelp* fields = FieldHelpControls(&count);
     for (size_t i = 0; i < count; ++i) {
@@ -105,7 +108,7 @@ TEST(HelpMap, EveryMoreInfoMenuItemAndDialogControlHasATopic) {
 }
 
 TEST(HelpMap, ContextNumbersOfMenuItemsAndControls) {
-    EXPECT_EQ(105541u, MenuHelpContext(40005));
+    EXPECT_EQ(105541u, MenuHelpContext(CMD_EXIT));
     EXPECT_EQ(328683u, FieldHelpOf(104, 1003));
     EXPECT_EQ(328706u, FieldHelpOf(114, 1026));
     EXPECT_EQ(0u, FieldHelpOf(104, 1026));  // the label is unnumbered there
@@ -174,7 +177,7 @@ TEST(HelpMap, RequestsChooseContentsPopupOrTopic) {
         uint32_t chosen;
     } cases[] = {
         {"no request", false, false, 0, false, 0, HELP_SHOW_CONTENTS, 0},
-        {"F1 on Exit in the File menu", true, true, 40005, false, 0, HELP_SHOW_POPUP, 105541},
+        {"F1 on Exit in the File menu", true, true, CMD_EXIT, false, 0, HELP_SHOW_POPUP, 105541},
         {"menu item without identifier", true, true, 0, false, 0, HELP_SHOW_CONTENTS, 0},
         {"More Info of a document", true, false, -1, true, 2, HELP_SHOW_TOPIC, 2},
         {"More Info, 16-bit identifier", true, false, 65535, true, 5, HELP_SHOW_TOPIC, 5},

@@ -2,7 +2,7 @@
 
 #include "resources/resource.h"
 
-bool FakeCatalog::CreateTreeWindow(HWND parent, const RECT& area) {
+bool FakeCatalog::CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory&) {
     if (!withWindow_) return false;
     window_ = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
                               WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, area.left, area.top,

@@ -16,12 +16,11 @@ public:
     explicit FakeCatalog(bool withWindow = true) : withWindow_(withWindow) {}
     // A fake without a window stands for the run without a catalog, unless a test asks for the warnings.
     bool HasCatalog() const override { return withWindow_ || warnings; }
-    ErrCode PrepareArchiveDirectory(const char*) override { return archiveError; }
-    bool CreateTreeWindow(HWND parent, const RECT& area) override;
+    CKWString CatalogFileName() const override { return "Keepwrt.kwl"; }
+    bool CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) override;
     HWND GetWindow() const override { return window_; }
     void DestroyTreeWindow() override;
     KWRecordKind GetSelectionKind() override;
-    ErrCode archiveError = 0;
     bool warnings = false;
     bool IsChanged() const override { return changed; }
     void ClearChanged() override { changed = false; }

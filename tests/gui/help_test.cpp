@@ -7,6 +7,7 @@
 #include "support/fsfixture.h"
 #include "resources/dialogs_ids.h"
 #include "resources/resource.h"
+#include "core/commandtable.h"
 #include "core/helpmap.h"
 #include "ui/about.h"
 #include "ui/help.h"
@@ -175,7 +176,7 @@ TEST_F(HelpGui, WithoutAViewerHelpRequestsSayHelpCouldNotBeOpenedAndFieldHelpSta
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, CMD_EXIT, "E&xit");
     HELPINFO menuItem = {sizeof(HELPINFO), HELPINFO_MENUITEM, CMD_EXIT, menu, 0, {300, 200}};
-    HELPINFO moreInfoRequest = MoreInfoRequest(2);
+    HELPINFO moreInfoRequest = MoreInfoRequest(HELP_DOCUMENT_SETTINGS);
     struct Case { const char* what; const HELPINFO* request; } cases[] = {
         {"Help Topics", nullptr}, {"More Info", &moreInfoRequest}, {"F1 on Exit", &menuItem},
     };
@@ -214,7 +215,7 @@ TEST_F(HelpGui, CompiledHelpShowsContentsAndTopicsInOneViewerThatClosesAtShutDow
     ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
     EXPECT_TRUE(ShowHelp(owner, nullptr));
     EXPECT_TRUE(ShowHelp(owner, nullptr));
-    HELPINFO moreInfo = MoreInfoRequest(1);
+    HELPINFO moreInfo = MoreInfoRequest(HELP_VOLUME_FULL);
     EXPECT_TRUE(ShowHelp(owner, &moreInfo));
     EXPECT_FALSE(noBox.Seen());
     EXPECT_EQ(1, ViewerWindows());
@@ -256,12 +257,16 @@ TEST_F(HelpGui, WithoutTheHtmlEngineThePagesOpenInTheBrowser) {
         EXPECT_EQ(0, ViewerWindows()) << c.what;
     }
 
-    // A pop-up topic is still a pop-up of its own.
-    opened.clear();
-    EXPECT_TRUE(ShowPopupTopic(owner, MenuHelpContext(CMD_EXIT), POINT{300, 200}));
-    EXPECT_NE(nullptr, HelpPopupWindow());
-    EXPECT_TRUE(opened.empty());
-    CloseHelp();
+    // A pop-up topic is still a pop-up of its own: every command's.
+    size_t count = 0;
+    const KWCommand* commands = CommandTable(&count);
+    for (size_t i = 0; i < count; ++i) {
+        opened.clear();
+        EXPECT_TRUE(ShowPopupTopic(owner, MenuHelpContext(commands[i].id), POINT{300, 200})) << commands[i].id;
+        EXPECT_NE(nullptr, HelpPopupWindow()) << commands[i].id;
+        EXPECT_TRUE(opened.empty()) << commands[i].id;
+        CloseHelp();
+    }
 
     // A browser that does not take the page: the help says it could not be opened.
     browserTakes = false;

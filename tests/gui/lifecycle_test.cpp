@@ -143,16 +143,16 @@ TEST_F(MainWindowTest, IdleSaveRunsWithoutMissingDiskBoxesAndRestoresTheMode) {
 TEST_F(MainWindowTest, BusyIndicatorRunsFromTheSecondJobStepUntilItsCycleEnds) {
     engine->jobSteps = 1;
     EXPECT_EQ(0, app->OnIdle());
-    EXPECT_FALSE(app->busy.busyAnimating);
+    EXPECT_FALSE(app->Busy().busyAnimating);
     engine->jobSteps = 2;
     EXPECT_EQ(1, app->OnIdle());
-    EXPECT_TRUE(app->busy.busyAnimating);
-    EXPECT_EQ(1, app->busy.busyFrame);
-    ASSERT_EQ(9, app->busyFrameCount);
+    EXPECT_TRUE(app->Busy().busyAnimating);
+    EXPECT_EQ(1, app->Busy().busyFrame);
+    ASSERT_EQ(9, app->BusyFrameCount());
     engine->jobSteps = 0;
     // Still running after the job: the loop keeps polling until frame 0 comes round.
     EXPECT_TRUE(PumpUntil([&] { return app->OnIdle() == 0; }, 5000));
-    EXPECT_EQ(0, app->busy.busyFrame);
+    EXPECT_EQ(0, app->Busy().busyFrame);
 }
 
 TEST_F(MainWindowTest, FullVolumeShowsTheDialogOnceAndClearsTheFlag) {
@@ -207,24 +207,22 @@ TEST_F(MainWindowTest, ShowOperationFailedIsAWarningWithOneOkButton) {
 
 TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
     struct Case {
-        ErrCode archiveError;
+        bool archiveMissing;  // its parent folder is missing too, so it cannot be made
         bool withTree;
         const char* text;
         int press;
         int sheets;
     };
     const Case cases[] = {
-        {5, true, "could not be found or created", IDOK, 1},
-        {0, false, "could not be read", IDOK, 1},
-        {3, true, "could not be found or created", IDCANCEL, 0},
+        {true, true, "could not be found or created", IDOK, 1},
+        {false, false, "could not be read", IDOK, 1},
+        {true, true, "could not be found or created", IDCANCEL, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Close();
-        prepareCatalog = [&c](FakeCatalog* fake) {
-            fake->archiveError = c.archiveError;
-            fake->warnings = true;
-        };
+        programDirectory = programFolder.Path() + (c.archiveMissing ? "\\missing\\" : "\\");
+        prepareCatalog = [](FakeCatalog* fake) { fake->warnings = true; };
         BoxAnswerer answer({c.press});
         Open(c.withTree);
         ASSERT_EQ(1, answer.Count());
@@ -234,9 +232,10 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         EXPECT_NE(std::string::npos, shown.find(c.text)) << shown;
         RunLoopMessages();
         EXPECT_EQ(c.sheets, catalog->calls["ShowSettingsSheet"]);
-        if (c.archiveError) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
+        if (c.archiveMissing) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
     }
     prepareCatalog = nullptr;
+    programDirectory = programFolder.Path() + "\\";
 }
 
 namespace {
@@ -253,9 +252,9 @@ TEST_F(MainWindowTest, ClosingByAnyRouteKeepsThePlacementForTheNextStart) {
         {"log-off", CloseRoute::LogOff, false},
         {"log-off while minimized", CloseRoute::LogOff, true},
     };
-    TempFolder programFolder;
+    TempFolder folders;
     for (const Case& c : cases) {
-        programDirectory = MakeFreshFolder(programFolder.Path()) + "\\";
+        programDirectory = MakeFreshFolder(folders.Path()) + "\\";
         Close();
         Open(true);
         SetWindowPos(app->hwnd, nullptr, 60, 70, 560, 430, SWP_NOZORDER);
@@ -296,5 +295,5 @@ TEST_F(MainWindowTest, ClosingByAnyRouteKeepsThePlacementForTheNextStart) {
         EXPECT_EQ(500, placement.rcNormalPosition.bottom) << c.what;
     }
     Close();
-    programDirectory = "C:\\Program Files\\Keepwrite\\";
+    programDirectory = programFolder.Path() + "\\";
 }

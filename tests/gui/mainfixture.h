@@ -11,6 +11,7 @@
 
 #include "fakeparts.h"
 #include "modal.h"
+#include "support/fsfixture.h"
 #include "ui/mainloop.h"
 #include "ui/mainwindow.h"
 
@@ -36,9 +37,10 @@ protected:
     // KW_SCREENSHOTS (nothing when it is not set): something to look at.
     static void SaveWindowShot(HWND window, const std::string& name);
 
-    // Where the window object keeps its INI file; by default a folder that
-    // does not exist, so that each test starts from the defaults.
-    std::string programDirectory = "C:\\Program Files\\Keepwrite\\";
+    // Where the window object keeps its INI file and its archive folder; by
+    // default a fresh folder, so that each test starts from the defaults.
+    TempFolder programFolder;
+    std::string programDirectory = programFolder.Path() + "\\";
     // Called on each new fake catalog before the window is created.
     std::function<void(FakeCatalog*)> prepareCatalog;
     FakeCatalog* catalog = nullptr;

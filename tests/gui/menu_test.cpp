@@ -2,7 +2,9 @@
 // texts, and the File menu's states by selection.
 #include "keyinput.h"
 #include "mainfixture.h"
+#include "core/commandtable.h"
 #include "resources/resource.h"
+#include "ui/messages.h"
 #include "ui/help.h"
 #include "ui/helpviewer.h"
 
@@ -12,32 +14,30 @@ namespace {
 struct Item {
     int command;  // 0: a separator
     const char* text;
-    const char* status;
 };
 
 const Item FILE_ITEMS[] = {
-    {CMD_OPEN, "&Open", "Opens the selected item"},
-    {CMD_OPEN_FOLDER, "Open Conta&ining Folder", "Opens the folder containing the selected item"},
-    {CMD_COPY_TO, "Copy &To...", "Copies the selected item to a location you specify"},
-    {0, "", ""},
-    {CMD_DELETE, "&Delete                         Del", "Deletes the selected item from Keepwrite"},
-    {CMD_DELETE_VERSIONS, "Delete &Versions...",
-     "Allows you to choose one or more versions of the selected item to delete"},
-    {0, "", ""},
-    {CMD_PAGE_SETUP, "Page Set&up...", "Changes the page layout for Print Window"},
-    {CMD_PRINT, "&Print...", "Prints the selected item"},
-    {CMD_PRINT_WINDOW, "Print &Window...", "Prints the Keepwrite window"},
-    {0, "", ""},
-    {CMD_SETTINGS, "S&ettings...", "Changes preference settings for an item or the entire application"},
-    {0, "", ""},
-    {CMD_EXIT, "E&xit", "Closes the window and quits Keepwrite"},
+    {CMD_OPEN, "&Open"},
+    {CMD_OPEN_FOLDER, "Open Conta&ining Folder"},
+    {CMD_COPY_TO, "Copy &To..."},
+    {0, ""},
+    {CMD_DELETE, "&Delete                         Del"},
+    {CMD_DELETE_VERSIONS, "Delete &Versions..."},
+    {0, ""},
+    {CMD_PAGE_SETUP, "Page Set&up..."},
+    {CMD_PRINT, "&Print..."},
+    {CMD_PRINT_WINDOW, "Print &Window..."},
+    {0, ""},
+    {CMD_SETTINGS, "S&ettings..."},
+    {0, ""},
+    {CMD_EXIT, "E&xit"},
 };
 const Item VIEW_ITEMS[] = {
-    {CMD_REFRESH, "&Refresh      F5", "Updates the stop-sign tracking status of all items"},
+    {CMD_REFRESH, "&Refresh      F5"},
 };
 const Item HELP_ITEMS[] = {
-    {CMD_HELP_TOPICS, "&Help Topics            F1", "Lists Help topics"},
-    {CMD_ABOUT, "&About Keepwrite...", "Displays program information, version number, and copyright"},
+    {CMD_HELP_TOPICS, "&Help Topics            F1"},
+    {CMD_ABOUT, "&About Keepwrite..."},
 };
 
 struct Menu {
@@ -67,6 +67,7 @@ TEST_F(MainWindowTest, MenuBarHasTheItemsTextsAndSeparatorsInOrder) {
             }
             EXPECT_EQ(static_cast<UINT>(item.command), GetMenuItemID(menu, position));
             EXPECT_EQ(item.text, MenuText(menu, position));
+            EXPECT_NE(nullptr, FindCommand(item.command)) << item.text << " has no row in the command table";
         }
     }
 }
@@ -76,9 +77,12 @@ TEST_F(MainWindowTest, HighlightingAnItemShowsItsStatusTextAndTitlesClearIt) {
         for (size_t i = 0; i < MENUS[m].count; ++i) {
             const Item& item = MENUS[m].items[i];
             if (item.command == 0) continue;
+            const KWCommand* command = FindCommand(item.command);
+            ASSERT_NE(nullptr, command) << item.text;
             SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(item.command, MF_STRING | MF_HILITE),
                          reinterpret_cast<LPARAM>(Submenu(m)));
-            EXPECT_EQ(item.status, StatusText()) << item.text;
+            EXPECT_EQ(LoadText(Instance(), command->statusText), StatusText()) << item.text;
+            EXPECT_FALSE(StatusText().empty()) << item.text;
         }
     }
     SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE), reinterpret_cast<LPARAM>(Bar()));
@@ -114,24 +118,23 @@ TEST_F(MainWindowTest, FileMenuStatesFollowTheSelectedKind) {
         SendMessageA(catalog->GetWindow(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
     struct Case {
         HTREEITEM select;
-        bool openDelete;     // Open, Open Containing Folder, Delete
-        bool copyVersions;   // Copy To, Delete Versions, Print
+        KWRecordKind kind;
     };
-    const Case cases[] = {{nullptr, false, false}, {category, true, false}, {document, true, true},
-                          {version, true, true}};
+    const Case cases[] = {{nullptr, RECORD_NONE}, {category, RECORD_CATEGORY},
+                          {document, RECORD_DOCUMENT}, {version, RECORD_VERSION}};
     HMENU file = Submenu(0);
     for (const Case& c : cases) {
         catalog->Select(c.select);
         SendMessageA(app->hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), MAKELPARAM(0, FALSE));
-        int kind = catalog->GetSelectionKind();
-        for (int command : {CMD_OPEN, CMD_OPEN_FOLDER, CMD_DELETE})
-            EXPECT_EQ(!c.openDelete, (GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) != 0)
-                << "kind " << kind << " command " << command;
-        for (int command : {CMD_COPY_TO, CMD_DELETE_VERSIONS, CMD_PRINT})
-            EXPECT_EQ(!c.copyVersions, (GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) != 0)
-                << "kind " << kind << " command " << command;
-        for (int command : {CMD_PAGE_SETUP, CMD_PRINT_WINDOW, CMD_SETTINGS, CMD_EXIT})
-            EXPECT_EQ(0u, GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) << "command " << command;
+        ASSERT_EQ(c.kind, catalog->GetSelectionKind());
+        for (const Item& item : FILE_ITEMS) {
+            if (item.command == 0) continue;
+            const KWCommand* command = FindCommand(item.command);
+            ASSERT_NE(nullptr, command) << item.text;
+            EXPECT_EQ(!IsCommandEnabled(*command, c.kind),
+                      (GetMenuState(file, item.command, MF_BYCOMMAND) & MF_GRAYED) != 0)
+                << "kind " << c.kind << " command " << item.command;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // Where commands, keys, the context menu and the tree's notices go.
 #include "mainfixture.h"
+#include "core/commandtable.h"
 #include "resources/resource.h"
 #include "ui/uinames.h"
+#include "ui/commands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +23,15 @@ TEST_F(MainWindowTest, EachCatalogCommandReachesItsOperation) {
         EXPECT_EQ(before[r.operation] + 1, catalog->calls[r.operation]) << r.operation;
         catalog->calls[r.operation] = before[r.operation];
         EXPECT_EQ(before, catalog->calls) << "only " << r.operation << " for command " << r.command;
+    }
+}
+
+TEST_F(MainWindowTest, EveryCommandOfTheTableHasAHandlerAndOnlyThoseAreHandled) {
+    size_t count = 0;
+    const KWCommand* commands = CommandTable(&count);
+    for (size_t i = 0; i < count; ++i) EXPECT_NE(nullptr, FindCommandHandler(commands[i].id)) << commands[i].id;
+    for (int32_t id : {0, IDC_TREE, CMD_PAGE_SETUP - 1, CMD_REFRESH + 1}) {
+        EXPECT_TRUE(FindCommand(id) == nullptr && FindCommandHandler(id) == nullptr) << id;
     }
 }
 

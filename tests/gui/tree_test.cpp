@@ -246,7 +246,7 @@ TEST_F(TreeTest, OwnerHearsOfEveryItemBeforeItGoes) {
     std::string archive = InArchives(tree->Catalog().GetDocumentRecord(report)->archiveName.Get());
     {
         TreeBoxAnswerer boxes({IDOK});
-        EXPECT_TRUE(tree->RunItemCommand(CMD_DELETE));
+        tree->Commands().DeleteSelected();
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text.rfind("You have chosen to delete ALL versions of", 0), 0u);
     }
@@ -266,10 +266,10 @@ TEST_F(TreeTest, CancelledDeletionAndTheNewestVersionChangeNothing) {
     notices.clear();
     TreeBoxAnswerer boxes({IDCANCEL, IDOK, IDCANCEL});
     Select(Version(report, 1));
-    tree->RunItemCommand(CMD_DELETE);
+    tree->Commands().DeleteSelected();
     Select(Version(report, 2));
-    tree->RunItemCommand(CMD_DELETE);
-    tree->RunItemCommand(CMD_DELETE_VERSIONS);  // opens the Delete Versions dialog
+    tree->Commands().DeleteSelected();
+    tree->Commands().DeleteVersionsOfSelected();  // opens the Delete Versions dialog
     ASSERT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_EQ(boxes.Boxes()[1].caption, "Keepwrite");
     EXPECT_EQ(boxes.Boxes()[1].text.rfind("You have chosen to delete the last\nversion of a document.", 0), 0u);
@@ -295,7 +295,7 @@ TEST_F(TreeTest, DoubleClickOpensWithoutExpandingAndF1AsksForHelp) {
     // A version is rebuilt beside its document first, and that file is opened.
     tree->Catalog().Tree()->Expand(report);
     Select(Version(report, 0));
-    tree->RunItemCommand(CMD_OPEN);
+    tree->Commands().OpenSelected();
     ASSERT_EQ(shellCalls.size(), 2u);
     std::string rebuilt = shellCalls[1].substr(5);
     EXPECT_EQ(rebuilt.rfind(dir / "docs\\Report ", 0), 0u) << rebuilt;
@@ -323,7 +323,7 @@ TEST_F(TreeTest, CopyToRebuildsTheVersionAtTheChosenPath) {
     std::string target = MakeFile("out/Copy.txt", "old content");
     chosenFiles = {target};
     Select(Version(report, 1));
-    EXPECT_TRUE(tree->RunItemCommand(CMD_COPY_TO));
+    tree->Commands().CopySelectedTo();
     EXPECT_EQ(ReadWholeFile(target), "one and two");
     ASSERT_EQ(fileDialogs.size(), 1u);
     EXPECT_TRUE(fileDialogs[0].save);
@@ -348,7 +348,7 @@ TEST_F(TreeTest, CopyToThroughTheRealSaveDialog) {
         SetWindowTextA(name, typed.c_str());
     };
     Select(Version(report, 0));
-    tree->RunItemCommand(CMD_COPY_TO);
+    tree->Commands().CopySelectedTo();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].caption, "Copy To");
     EXPECT_FALSE(boxes.TimedOut());
@@ -365,7 +365,7 @@ TEST_F(TreeTest, LocateRewritesTheArchiveHeaderPath) {
     Select(report);
     {
         TreeBoxAnswerer boxes({IDOK});
-        tree->RunItemCommand(CMD_OPEN);
+        tree->Commands().OpenSelected();
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text.rfind("The original document could not be found.", 0), 0u);
     }
@@ -384,8 +384,8 @@ TEST_F(TreeTest, OpenWithoutAnAssociationSaysSo) {
     Drop({MakeFile("docs/Data.kwnoassoc")});
     Select(tree->Catalog().FirstDocument(tree->Catalog().FirstCategory()));
     TreeBoxAnswerer boxes({IDOK, IDOK});
-    tree->RunItemCommand(CMD_OPEN);
-    tree->RunItemCommand(CMD_PRINT);
+    tree->Commands().OpenSelected();
+    tree->Commands().PrintSelected();
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("The item could not be opened.\nA file association", 0), 0u);
     EXPECT_EQ(boxes.Boxes()[1].text.rfind("The item could not be printed.\nA file association", 0), 0u);
