@@ -114,11 +114,7 @@ CKWString PathDirectory(const char* path) {
 }
 
 namespace {
-const char* CatalogExtension() {
-    static CKWString extension;  // taken once from string 9
-    if (extension.IsEmpty()) extension = PathExtension(KWLoadString(9));
-    return extension.Get();
-}
+const char* CatalogExtension() { return PathExtension(KWLoadString(9)); }
 }
 
 PathKind ClassifyPath(const char* path) {
