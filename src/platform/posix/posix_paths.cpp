@@ -284,31 +284,42 @@ ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names) {
     return 0;
 }
 
-ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
-    // A holder removes the lock file before it lets go; whoever locked the
-    // removed file meanwhile holds nothing and opens the path again.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return ErrnoToWin32ForPath(errno, path);
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+ErrCode LockFileAtPath(const char* path, int attempts, ErrCode (*locked)(int fd), int* fd, struct stat* held) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        int taken = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (taken < 0) return ErrnoToWin32ForPath(errno, path);
+        if (flock(taken, LOCK_EX | LOCK_NB) != 0) {
             int e = errno;
-            close(fd);
+            close(taken);
             return e == EWOULDBLOCK ? ERR_SHARING_VIOLATION : ErrnoToWin32(e);
         }
-        struct stat held, named;
-        if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            // A lock file is always empty; a file with data there is something else.
-            if (held.st_size != 0) {
-                close(fd);
-                return ERR_ACCESS_DENIED;
-            }
-            *lock = fd;
+        if (ErrCode err = locked ? locked(taken) : 0) {
+            close(taken);
+            return err;
+        }
+        struct stat named;
+        if (fstat(taken, held) == 0 && stat(path, &named) == 0 && held->st_dev == named.st_dev &&
+            held->st_ino == named.st_ino) {
+            *fd = taken;
             return 0;
         }
-        close(fd);
+        close(taken);
     }
     return ERR_SHARING_VIOLATION;
+}
+
+ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
+    int fd;
+    struct stat held;
+    ErrCode err = LockFileAtPath(path, 8, nullptr, &fd, &held);
+    if (err) return err;
+    // A lock file is always empty; a file with data there is something else.
+    if (held.st_size != 0) {
+        close(fd);
+        return ERR_ACCESS_DENIED;
+    }
+    *lock = fd;
+    return 0;
 }
 
 void PlatReleaseLock(const char* path, PlatFile lock) {
