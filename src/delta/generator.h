@@ -18,9 +18,9 @@ enum : int16_t {
 
 struct DeltaState;
 
-// One run at a time; a new run abandons the running one. The buffers of a run
-// are some hundred KiB: they are taken when it begins and given back when it
-// ends, so a generator costs nothing between runs and nothing on the stack.
+// One run at a time; a new run abandons the running one. A run's buffers, over
+// 200 KiB, are taken when it begins and given back when it ends, so a
+// generator costs nothing between runs and nothing on its holder's stack.
 class CKWDeltaGenerator {
 public:
     CKWDeltaGenerator() = default;

@@ -223,6 +223,28 @@ TEST_F(GeneratorTest, NewRunAbandonsTheRunningOne) {
     for (const std::string* file : {&bigBase, &bigArchive, &bigOutput}) ExpectNotHeld(*file);
 }
 
+TEST_F(GeneratorTest, GeneratorsRunSideBySide) {
+    const std::string big = PatternBytes(2 << 20, 15);
+    const std::string bigBase = dir / "big.bin", bigArchive = dir / "big.kwd", bigOutput = dir / "big.tmp";
+    WriteWholeFile(bigBase, big);
+    WriteWholeFile(bigArchive, ArchiveWith(big));
+    WriteWholeFile(bigOutput, "");
+    ASSERT_EQ(0, generator.Begin(bigBase.c_str(), bigArchive.c_str(), bigOutput.c_str()));
+    uint32_t end;
+    bool done = false;
+    ASSERT_EQ(0, generator.Step(&end, &done));
+    ASSERT_FALSE(done) << "a 2 MiB pair takes more than one step";
+
+    GeneratorRun other = RunGenerator(dir, "abc", ArchiveWith("abd"));
+    EXPECT_EQ(0, other.step);
+    EXPECT_TRUE(LiteralOp("abd") + EndOp() == other.patch) << DescribePatch(other.patch);
+    for (int steps = 0; !done && steps < 1000; ++steps) ASSERT_EQ(0, generator.Step(&end, &done));
+    EXPECT_TRUE(done);
+    generator.End();
+    EXPECT_TRUE(generator.Identical());
+    for (const std::string* file : {&bigBase, &bigArchive, &bigOutput}) ExpectNotHeld(*file);
+}
+
 TEST_F(GeneratorTest, StepWithoutARunFails) {
     generator.End();
     uint32_t end = 99;
