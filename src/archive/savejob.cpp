@@ -1,14 +1,10 @@
 #include "savejob.h"
 
 #include "../base/paths.h"
-#include "../delta/generator.h"
 #include "archivefile.h"
 #include "jobfiles.h"
 
 namespace {
-// The generator keeps one run for the whole process; the job that started the
-// current run is the only one that may step or end it.
-const CKWSaveJob* g_deltaOwner = nullptr;
 
 // Offsets that the file layer can seek to are signed 32-bit values.
 bool FitsFileLayer(uint64_t offset) { return offset <= static_cast<uint64_t>(INT32_MAX); }
@@ -90,23 +86,16 @@ bool CKWSaveJob::StartDelta() {
         copyFile = PLAT_NO_FILE;
     }
     if (!status) {
-        ErrCode begun = DeltaBegin(copyPath, archivePath, deltaPath);
-        g_deltaOwner = this;
-        status = StatusToSystemError(begun);
+        status = StatusToSystemError(delta.Begin(copyPath, archivePath, deltaPath));
         if (status) EndDelta();
     }
     return true;
 }
 
 bool CKWSaveJob::ComputeDelta() {
-    if (g_deltaOwner != this) {
-        // Another job started a run of its own meanwhile; ours is lost.
-        status = KW_FAILED;
-        return false;
-    }
     uint32_t end = 0;
     bool finished = false;
-    ErrCode err = DeltaStep(&end, &finished);
+    ErrCode err = delta.Step(&end, &finished);
     if (err) {
         EndDelta();
         status = StatusToSystemError(err);
@@ -116,18 +105,14 @@ bool CKWSaveJob::ComputeDelta() {
     EndDelta();
     deltaPosition = end;
     status = StatusToSystemError(FinishSegment(deltaPath, &deltaPosition, &workHeader));
-    if (!status && DeltaIdentical()) status = JOB_UNCHANGED;
+    if (!status && delta.Identical()) status = JOB_UNCHANGED;
     // Both are held again until the new archive is assembled from them.
     if (!status) status = OpenOwnFile(copyPath, PLAT_ACCESS_READ, &copyFile);
     if (!status) status = OpenOwnFile(deltaPath, PLAT_ACCESS_READ, &deltaFile);
     return true;
 }
 
-void CKWSaveJob::EndDelta() {
-    if (g_deltaOwner != this) return;
-    DeltaEnd();
-    g_deltaOwner = nullptr;
-}
+void CKWSaveJob::EndDelta() { delta.End(); }
 
 void CKWSaveJob::ReleaseFiles() {
     EndDelta();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../base/kwstring.h"
+#include "../delta/generator.h"
 #include "../delta/segments.h"
 #include "jobstatus.h"
 
@@ -75,6 +76,7 @@ private:
     uint32_t firstKeptOffset = 0;
     ErrCode status = 0;
     uint32_t deltaPosition = 0;
+    CKWDeltaGenerator delta;
 
     // What the old archive looked like when its kept segments were copied.
     struct KeptSegment {

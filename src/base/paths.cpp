@@ -115,11 +115,7 @@ CKWString PathDirectory(const char* path) {
 }
 
 namespace {
-const char* CatalogExtension() {
-    static CKWString extension;  // taken once from string 9
-    if (extension.IsEmpty()) extension = PathExtension(KWLoadString(IDS_CATALOG_FILE));
-    return extension.Get();
-}
+const char* CatalogExtension() { return PathExtension(KWLoadString(IDS_CATALOG_FILE)); }
 }
 
 PathKind ClassifyPath(const char* path) {

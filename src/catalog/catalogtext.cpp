@@ -66,6 +66,9 @@ struct TextCache {
     int32_t lastDay = -1;
     const std::string* lastDate = nullptr;
 };
+// The cache of the outermost living CKWVersionTextCache. Process-wide, as
+// VersionText is reached from every list and dialog that shows versions, far
+// below the reader of a whole catalog that opens the cache.
 TextCache* g_textCache = nullptr;
 
 // Local minus UTC seconds throughout the hour, when the same at both its ends

@@ -115,7 +115,8 @@ FileStatus WriteBytes(KWFile file, const void* buffer, uint32_t count) { return 
 FileStatus ReadBytes(KWFile file, void* buffer, uint32_t count) { return FileRead(file, &count, buffer); }
 
 int CopyChunk(KWFile source, KWFile target, ErrCode* error) {
-    static uint8_t buffer[COPY_CHUNK_SIZE];
+    // On the stack: a chunk is small and the program has no thread with a small stack.
+    uint8_t buffer[COPY_CHUNK_SIZE];
     uint32_t got = 0;
     ErrCode err = PlatReadFile(source, buffer, COPY_CHUNK_SIZE, &got);
     if (err) {

@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include <cstring>
+#include <new>
 
 #include "deltawindow.h"
 #include "patch.h"
@@ -18,6 +19,7 @@ const uint32_t MAX_BLOCK_SUM = BLOCK_SIZE * 255;
 // changes nothing in the patch, so a step does many blocks' work and still
 // stays well under a millisecond.
 const uint32_t STEP_WORK = 64 * 1024;
+}
 
 struct DeltaState {
     int16_t state = DELTA_ALIGNED;
@@ -51,8 +53,7 @@ struct DeltaState {
     bool tableChanged = true;
 };
 
-DeltaState g_delta;
-
+namespace {
 uint32_t EqualPrefix(const uint8_t* a, const uint8_t* b, uint32_t count) {
     if (memcmp(a, b, count) == 0) return count;
     uint32_t i = 0;
@@ -332,22 +333,25 @@ FileStatus OpenRun(DeltaState& d, const char* basePath, const char* targetPath, 
 }
 }
 
-FileStatus DeltaBegin(const char* basePath, const char* targetPath, const char* outputPath) {
-    DeltaState& d = g_delta;
-    DeltaEnd();
+FileStatus CKWDeltaGenerator::Begin(const char* basePath, const char* targetPath, const char* outputPath) {
+    End();
+    run_ = new (std::nothrow) DeltaState;
+    if (!run_) return STATUS_OUT_OF_MEMORY;
+    DeltaState& d = *run_;
     ClearTable(d);
     d.tableCapacity = TABLE_START;
     d.identical = true;
     d.state = DELTA_ALIGNED;
     d.searchPasses = 0;
     FileStatus err = OpenRun(d, basePath, targetPath, outputPath);
-    if (err) DeltaEnd();
+    if (err) End();
     return err;
 }
 
-FileStatus DeltaStep(uint32_t* endPosition, bool* done) {
-    DeltaState& d = g_delta;
+FileStatus CKWDeltaGenerator::Step(uint32_t* endPosition, bool* done) {
     *done = false;
+    if (!run_) return SystemErrorToStatus(ERR_INVALID_HANDLE);
+    DeltaState& d = *run_;
     if (d.failure) return d.failure;
     if (d.state != DELTA_DONE) {
         if (d.outputFile == PLAT_NO_FILE) return SystemErrorToStatus(ERR_INVALID_HANDLE);
@@ -368,14 +372,15 @@ FileStatus DeltaStep(uint32_t* endPosition, bool* done) {
     return STATUS_OK;
 }
 
-void DeltaEnd() {
-    DeltaState& d = g_delta;
+void CKWDeltaGenerator::End() {
+    if (!run_) return;
+    DeltaState& d = *run_;
     CloseFile(&d.baseFile);
     CloseFile(&d.targetFile);
     CloseFile(&d.outputFile);
-    d.output.Discard();
-    d.failure = STATUS_OK;
-    d.state = DELTA_ALIGNED;
+    identical_ = d.identical;
+    delete run_;
+    run_ = nullptr;
 }
 
-bool DeltaIdentical() { return g_delta.identical; }
+bool CKWDeltaGenerator::Identical() const { return run_ ? run_->identical : identical_; }

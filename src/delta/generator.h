@@ -1,6 +1,5 @@
 // The difference generator: a reverse delta from a base (the new content) to
 // the newest payload of an archive file (the old content), in bounded steps.
-// One run exists at a time, process-wide.
 #pragma once
 #include <cstdint>
 
@@ -17,9 +16,26 @@ enum : int16_t {
     DELTA_DONE = 500,
 };
 
-// Answers file-layer statuses, not converted.
-FileStatus DeltaBegin(const char* basePath, const char* targetPath, const char* outputPath);
-FileStatus DeltaStep(uint32_t* endPosition, bool* done);
-void DeltaEnd();
-// True after a completed run that found base and target identical; kept after DeltaEnd.
-bool DeltaIdentical();
+struct DeltaState;
+
+// One run at a time; a new run abandons the running one. A run's buffers, over
+// 200 KiB, are taken when it begins and given back when it ends, so a
+// generator costs nothing between runs and nothing on its holder's stack.
+class CKWDeltaGenerator {
+public:
+    CKWDeltaGenerator() = default;
+    ~CKWDeltaGenerator() { End(); }
+    CKWDeltaGenerator(const CKWDeltaGenerator&) = delete;
+    CKWDeltaGenerator& operator=(const CKWDeltaGenerator&) = delete;
+
+    // Answers file-layer statuses, not converted.
+    FileStatus Begin(const char* basePath, const char* targetPath, const char* outputPath);
+    FileStatus Step(uint32_t* endPosition, bool* done);
+    void End();
+    // True after a completed run that found base and target identical; kept after End.
+    bool Identical() const;
+
+private:
+    DeltaState* run_ = nullptr;
+    bool identical_ = true;
+};

@@ -14,4 +14,6 @@ public:
     virtual ErrCode FreeSpace(const char* root, uint64_t* freeBytes) { return PlatGetFreeSpace(root, freeBytes); }
 };
 
+// The system itself. It holds no state, so one object serves every engine
+// of the process as the default host.
 CKWEngineSystem& RealSystem();

@@ -7,7 +7,6 @@ struct ArmedFault {
     ErrCode code = 0;
     std::string pathPart;
 };
-ArmedFault g_fault;
 
 struct ArmedHook {
     PlatFaultOp op = PLAT_FAULT_NONE;
@@ -15,46 +14,54 @@ struct ArmedHook {
     void (*hook)(void*) = nullptr;
     void* context = nullptr;
 };
-ArmedHook g_hook;
+
+// What a test armed. Process-wide: the platform calls that check it are
+// reached from every layer, far below anything a test could hand it to.
+struct ArmedFaults {
+    ArmedFault fault;
+    ArmedHook hook;
+};
+ArmedFaults g_armed;
 
 bool Matches(const std::string& part, const char* path) {
     return part.empty() || (path && std::string(path).find(part) != std::string::npos);
 }
 
 void RunHook(PlatFaultOp op, const char* path) {
-    if (g_hook.op == PLAT_FAULT_NONE || g_hook.op != op || !Matches(g_hook.pathPart, path)) return;
-    ArmedHook fired = g_hook;
-    g_hook = ArmedHook();  // the hook may call the platform itself
+    ArmedHook& armed = g_armed.hook;
+    if (armed.op == PLAT_FAULT_NONE || armed.op != op || !Matches(armed.pathPart, path)) return;
+    ArmedHook fired = armed;
+    armed = ArmedHook();  // the hook may call the platform itself
     fired.hook(fired.context);
 }
 }
 
 void PlatArmHook(PlatFaultOp op, const char* pathPart, void (*hook)(void*), void* context) {
-    g_hook.op = hook ? op : PLAT_FAULT_NONE;
-    g_hook.pathPart = pathPart ? pathPart : "";
-    g_hook.hook = hook;
-    g_hook.context = context;
+    ArmedHook& armed = g_armed.hook;
+    armed.op = hook ? op : PLAT_FAULT_NONE;
+    armed.pathPart = pathPart ? pathPart : "";
+    armed.hook = hook;
+    armed.context = context;
 }
 
 void PlatArmFault(PlatFaultOp op, int nth, ErrCode code, const char* pathPart) {
-    g_fault.op = op;
-    g_fault.remaining = nth;
-    g_fault.code = code;
-    g_fault.pathPart = pathPart ? pathPart : "";
+    ArmedFault& armed = g_armed.fault;
+    armed.op = op;
+    armed.remaining = nth;
+    armed.code = code;
+    armed.pathPart = pathPart ? pathPart : "";
 }
 
-void PlatDisarmFault() {
-    g_fault = ArmedFault();
-    g_hook = ArmedHook();
-}
+void PlatDisarmFault() { g_armed = ArmedFaults(); }
 
 ErrCode PlatFaultCheck(PlatFaultOp op, const char* path) {
     RunHook(op, path);
-    if (g_fault.op == PLAT_FAULT_NONE || g_fault.op != op) return 0;
-    if (!Matches(g_fault.pathPart, path)) return 0;
-    if (g_fault.remaining <= 0) return g_fault.code;  // armed for every call
-    if (--g_fault.remaining > 0) return 0;
-    ErrCode code = g_fault.code;
-    g_fault = ArmedFault();
+    ArmedFault& armed = g_armed.fault;
+    if (armed.op == PLAT_FAULT_NONE || armed.op != op) return 0;
+    if (!Matches(armed.pathPart, path)) return 0;
+    if (armed.remaining <= 0) return armed.code;  // armed for every call
+    if (--armed.remaining > 0) return 0;
+    ErrCode code = armed.code;
+    armed = ArmedFault();
     return code;
 }

@@ -18,7 +18,8 @@ const CommandEntry kCommands[] = {
     {"track", CmdTrack},     {"scan", CmdScan},       {"catalog", CmdCatalog}, {"untrack", CmdUntrack},
 };
 
-// The command being run, for its usage line.
+// The command being run, for its usage line. Process-wide: one command runs
+// at a time, and its handlers call Usage from deep in their argument parsing.
 const KWCommandHelp* g_running = nullptr;
 
 bool IsHelpOption(const char* text) { return strcmp(text, "--help") == 0 || strcmp(text, "-h") == 0; }

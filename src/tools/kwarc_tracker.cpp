@@ -19,6 +19,7 @@
 #include "kwarc.h"
 
 namespace {
+// Set by the signal handler, which can reach nothing but process-wide state.
 std::atomic<bool> g_stop(false);
 void OnStopSignal(int) { g_stop = true; }
 

@@ -16,11 +16,9 @@ struct PopupState {
     HFONT font = nullptr;
     bool closing = false;
 };
-
-PopupState& State() {
-    static PopupState state;
-    return state;
-}
+// Process-wide: one pop-up exists at a time, whichever window showed it, and
+// showing another replaces it.
+PopupState g_popup;
 
 // Made for each pop-up, so that a changed system font shows in the next one.
 HFONT CreatePopupFont() {
@@ -31,12 +29,12 @@ HFONT CreatePopupFont() {
 }
 
 HFONT PopupFont() {
-    HFONT font = State().font;
+    HFONT font = g_popup.font;
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 void ReleasePopupFont() {
-    PopupState& s = State();
+    PopupState& s = g_popup;
     if (s.font) DeleteObject(s.font);
     s.font = nullptr;
 }
@@ -51,7 +49,7 @@ void Paint(HWND window) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     InflateRect(&area, -MARGIN, -MARGIN);
-    DrawTextA(dc, State().text, -1, &area, TEXT_FORMAT);
+    DrawTextA(dc, g_popup.text, -1, &area, TEXT_FORMAT);
     SelectObject(dc, previous);
     EndPaint(window, &paint);
 }
@@ -59,7 +57,7 @@ void Paint(HWND window) {
 // Posted rather than destroyed at once: several of the closing messages
 // arrive while the platform is still working on this window.
 void RequestClose(HWND window) {
-    PopupState& s = State();
+    PopupState& s = g_popup;
     if (s.closing) return;
     s.closing = true;
     PostMessageA(window, KW_WM_CLOSE_POPUP, 0, 0);
@@ -87,9 +85,9 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_DESTROY:
         if (GetCapture() == window) ReleaseCapture();
-        if (State().window == window) {
-            State().window = nullptr;
-            State().closing = false;
+        if (g_popup.window == window) {
+            g_popup.window = nullptr;
+            g_popup.closing = false;
             ReleasePopupFont();
         }
         break;
@@ -139,7 +137,7 @@ bool ShowHelpPopup(HWND owner, const char* text, POINT at) {
     CloseHelpPopup();
     HINSTANCE instance = GetModuleHandleA(nullptr);
     if (!RegisterPopupClass(instance)) return false;
-    PopupState& s = State();
+    PopupState& s = g_popup;
     s.text = text;
     s.font = CreatePopupFont();
     SIZE size = MeasureText(s.text);
@@ -162,12 +160,12 @@ bool ShowHelpPopup(HWND owner, const char* text, POINT at) {
 }
 
 void CloseHelpPopup() {
-    PopupState& s = State();
+    PopupState& s = g_popup;
     if (s.window) DestroyWindow(s.window);
     s.window = nullptr;
     s.closing = false;
 }
 
 HWND CurrentHelpPopup() {
-    return State().window;
+    return g_popup.window;
 }

@@ -32,14 +32,13 @@ struct ViewerState {
     int showsPages = -1;  // -1 not yet probed
     KWPageOpener pageOpener;
 };
-
-ViewerState& State() {
-    static ViewerState state;
-    return state;
-}
+// Process-wide: HTML Help is loaded once and its windows are the process's,
+// closed once at the end; help is asked for from every window and dialog,
+// and tests set the directory, the probe's answer and the opener for all.
+ViewerState g_viewer;
 
 const CKWString& Directory() {
-    ViewerState& s = State();
+    ViewerState& s = g_viewer;
     if (!s.directorySet) {
         char path[MAX_PATH + 1] = {};
         DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -66,7 +65,7 @@ CKWString SystemFile(const char* name) {
 // HTML Help from the system folder only, so that no copy lying beside the
 // program or in the current folder is loaded in its place.
 HtmlHelpProc HtmlHelp() {
-    ViewerState& s = State();
+    ViewerState& s = g_viewer;
     if (!s.htmlHelpTried) {
         s.htmlHelpTried = true;
         CKWString path = SystemFile("hhctrl.ocx");
@@ -110,22 +109,22 @@ bool OpenWithShell(HWND owner, const char* path) {
 }
 
 bool HtmlHelpShowsPages() {
-    ViewerState& s = State();
+    ViewerState& s = g_viewer;
     if (s.showsPages < 0) s.showsPages = ProbeHtmlEngine() ? 1 : 0;
     return s.showsPages == 1;
 }
 
 void SetHtmlHelpShowsPages(int answer) {
-    State().showsPages = answer < 0 ? -1 : (answer ? 1 : 0);
+    g_viewer.showsPages = answer < 0 ? -1 : (answer ? 1 : 0);
 }
 
 void SetHelpPageOpener(KWPageOpener opener) {
-    State().pageOpener = std::move(opener);
+    g_viewer.pageOpener = std::move(opener);
 }
 
 void SetHelpViewerDirectory(const char* directory) {
-    State().directory = directory;
-    State().directorySet = true;
+    g_viewer.directory = directory;
+    g_viewer.directorySet = true;
 }
 
 CKWString CompiledHelpPath() {
@@ -156,7 +155,7 @@ bool ShowInHtmlHelp(HWND owner, const char* page) {
         shown = htmlHelp(owner, file, HH_DISPLAY_TOC, 0);
     }
     if (!shown) return false;
-    State().htmlHelpOpened = true;
+    g_viewer.htmlHelpOpened = true;
     // Opened from a window that takes the focus back, it would land behind it.
     SetForegroundWindow(shown);
     return true;
@@ -165,7 +164,7 @@ bool ShowInHtmlHelp(HWND owner, const char* page) {
 bool ShowInBrowser(HWND owner, const char* page) {
     CKWString path = HelpPagePath(page ? page : HELP_CONTENTS_FILE);
     if (!IsFile(path)) return false;
-    const KWPageOpener& opener = State().pageOpener;
+    const KWPageOpener& opener = g_viewer.pageOpener;
     return opener ? opener(owner, path) : OpenWithShell(owner, path);
 }
 
@@ -187,7 +186,7 @@ bool ReadPopupText(const char* page, CKWString* text) {
 }
 
 void CloseHtmlHelp() {
-    ViewerState& s = State();
+    ViewerState& s = g_viewer;
     // The module stays loaded: HTML Help may still be winding its windows down.
     if (s.htmlHelpOpened && s.htmlHelp) s.htmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
     s.htmlHelpOpened = false;

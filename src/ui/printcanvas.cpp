@@ -1,14 +1,6 @@
 #include "printcanvas.h"
 
 namespace {
-class CKWGdiPrintJob : public CKWPrintJob {
-public:
-    int StartJob(HDC dc, const DOCINFOA* info) override { return ::StartDocA(dc, info); }
-    int StartPage(HDC dc) override { return ::StartPage(dc); }
-    int EndPage(HDC dc) override { return ::EndPage(dc); }
-    int EndJob(HDC dc) override { return ::EndDoc(dc); }
-};
-
 HFONT DerivedFont(const LOGFONTA& base, LONG weight, BYTE italic) {
     LOGFONTA description = base;
     description.lfWeight = weight;
@@ -16,11 +8,6 @@ HFONT DerivedFont(const LOGFONTA& base, LONG weight, BYTE italic) {
     return CreateFontIndirectA(&description);
 }
 }  // namespace
-
-CKWPrintJob& PrinterJob() {
-    static CKWGdiPrintJob job;
-    return job;
-}
 
 void CreatePrintFonts(HWND tree, HDC dc, KWPrintFonts* fonts) {
     fonts->regularFont = reinterpret_cast<HFONT>(SendMessageA(tree, WM_GETFONT, 0, 0));

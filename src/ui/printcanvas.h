@@ -17,7 +17,13 @@ public:
 };
 
 // The printer's own calls.
-CKWPrintJob& PrinterJob();
+class CKWGdiPrintJob : public CKWPrintJob {
+public:
+    int StartJob(HDC dc, const DOCINFOA* info) override { return ::StartDocA(dc, info); }
+    int StartPage(HDC dc) override { return ::StartPage(dc); }
+    int EndPage(HDC dc) override { return ::EndPage(dc); }
+    int EndJob(HDC dc) override { return ::EndDoc(dc); }
+};
 
 struct KWPrintFonts {
     HFONT regularFont = nullptr;  // the tree's, not owned

@@ -8,13 +8,14 @@ PageSetupState DefaultPageSetup() {
     InitPageSetup(setup);
     return setup;
 }
+
+// Process-wide: the margins and printer the user chose outlive the windows
+// and the program's restarts within the process. Holds the defaults even
+// before start-up sets them.
+PageSetupState g_pageSetup = DefaultPageSetup();
 }  // namespace
 
-PageSetupState& ProcessPageSetup() {
-    // Holds the defaults even before start-up sets them.
-    static PageSetupState pageSetup = DefaultPageSetup();
-    return pageSetup;
-}
+PageSetupState& ProcessPageSetup() { return g_pageSetup; }
 
 void InitPageSetup(PageSetupState& setup) {
     std::memset(&setup.dialog, 0, sizeof setup.dialog);

@@ -12,8 +12,8 @@ struct PageSetupState {
     PAGESETUPDLGA dialog;
 };
 
-// The process's record (`pageSetup`), holding the defaults from its first use:
-// start-up may set them again (InitPageSetup), the end of the run releases it.
+// The process's record, holding the defaults from the start: start-up may
+// set them again (InitPageSetup), the end of the run releases it.
 PageSetupState& ProcessPageSetup();
 
 // Inch margins, no printer chosen yet.

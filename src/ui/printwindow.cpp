@@ -80,8 +80,8 @@ bool RunPrintWindow(HWND owner, HWND tree, CKWCatalog& catalog, PageSetupState& 
         KWPageRange range = PRINT_ALL_PAGES;
         if (dialog.Flags & PD_PAGENUMS) range = KWPageRange{true, dialog.nFromPage, dialog.nToPage};
         if (dialog.hDC) {
-            printed = PrintTreeOnPrinter(tree, catalog, PageSetupMargins(setup), dialog.hDC, range,
-                                         PrinterJob(), nullptr);
+            CKWGdiPrintJob printer;
+            printed = PrintTreeOnPrinter(tree, catalog, PageSetupMargins(setup), dialog.hDC, range, printer, nullptr);
         }
     } else {
         CommDlgExtendedError();

@@ -82,22 +82,25 @@ std::string DescribePatch(const std::string& patch) {
     return text;
 }
 
-GeneratorRun RunGenerator(const TempFolder& dir, const std::string& base, const std::string& archive) {
+GeneratorRun RunGenerator(const TempFolder& dir, const std::string& base, const std::string& archive,
+                          CKWDeltaGenerator* generator) {
+    CKWDeltaGenerator own;
+    CKWDeltaGenerator& g = generator ? *generator : own;
     const std::string basePath = dir / "base.bin", archivePath = dir / "archive.kwd", outputPath = dir / "delta.tmp";
     WriteWholeFile(basePath, base);
     WriteWholeFile(archivePath, archive);
     WriteWholeFile(outputPath, std::string(SEGMENT_HEADER_SIZE, 'h'));
     GeneratorRun run;
-    run.begin = DeltaBegin(basePath.c_str(), archivePath.c_str(), outputPath.c_str());
+    run.begin = g.Begin(basePath.c_str(), archivePath.c_str(), outputPath.c_str());
     bool done = false;
     // Far more steps than any patch here needs: a generator that stops progressing fails instead of hanging.
     while (run.begin == 0 && !done && run.steps < 1000000) {
         ++run.steps;
-        run.step = DeltaStep(&run.endPosition, &done);
+        run.step = g.Step(&run.endPosition, &done);
         if (run.step) break;
     }
-    DeltaEnd();
-    run.identical = DeltaIdentical();
+    g.End();
+    run.identical = g.Identical();
     std::string output = ReadWholeFile(outputPath);
     EXPECT_EQ(std::string(SEGMENT_HEADER_SIZE, 'h'), output.substr(0, SEGMENT_HEADER_SIZE));
     if (done) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/errcode.h"
+#include "delta/generator.h"
 #include "support/fsfixture.h"
 
 std::string Le32(uint32_t value);
@@ -42,4 +43,6 @@ struct GeneratorRun {
     bool identical = false;
     std::string patch;
 };
-GeneratorRun RunGenerator(const TempFolder& dir, const std::string& base, const std::string& archive);
+// Runs `generator`, or a generator of its own when none is given.
+GeneratorRun RunGenerator(const TempFolder& dir, const std::string& base, const std::string& archive,
+                          CKWDeltaGenerator* generator = nullptr);

@@ -12,7 +12,7 @@ const uint32_t kTargetStart = ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE;
 class GeneratorTest : public FsTest {
 protected:
     void TearDown() override {
-        DeltaEnd();
+        generator.End();
         FsTest::TearDown();
     }
 
@@ -24,6 +24,7 @@ protected:
     const std::string basePath = dir / "base.bin";
     const std::string archivePath = dir / "archive.kwd";
     const std::string outputPath = dir / "delta.tmp";
+    CKWDeltaGenerator generator;
 };
 
 std::string Copies(uint32_t from, int count) {
@@ -125,23 +126,23 @@ TEST_F(GeneratorTest, CompletedRunAnswersDoneAgain) {
     WriteWholeFile(basePath, content);
     WriteWholeFile(archivePath, ArchiveWith(content));
     WriteWholeFile(outputPath, std::string(SEGMENT_HEADER_SIZE, 'h'));
-    ASSERT_EQ(0, DeltaBegin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()));
+    ASSERT_EQ(0, generator.Begin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()));
     uint32_t end = 0;
     bool done = false;
     int steps = 0;
     while (!done && steps < 100) {
-        ASSERT_EQ(0, DeltaStep(&end, &done));
+        ASSERT_EQ(0, generator.Step(&end, &done));
         ++steps;
     }
     const uint32_t expectedEnd = SEGMENT_HEADER_SIZE + 4 * 12 + 8 + 904 + 4;
     EXPECT_EQ(expectedEnd, end);
     uint32_t again = 0;
     done = false;
-    EXPECT_EQ(0, DeltaStep(&again, &done));
+    EXPECT_EQ(0, generator.Step(&again, &done));
     EXPECT_TRUE(done);
     EXPECT_EQ(expectedEnd, again);
-    DeltaEnd();
-    EXPECT_TRUE(DeltaIdentical());
+    generator.End();
+    EXPECT_TRUE(generator.Identical());
     EXPECT_EQ(expectedEnd, ReadWholeFile(outputPath).size());
     for (const std::string* file : {&basePath, &archivePath, &outputPath}) ExpectNotHeld(*file);
 }
@@ -162,11 +163,11 @@ TEST_F(GeneratorTest, DamagedArchivesFailTheStartWithEndOfFile) {
     WriteWholeFile(outputPath, "");
     for (const std::string& archive : cases) {
         WriteWholeFile(archivePath, archive);
-        EXPECT_EQ(STATUS_END_OF_FILE, DeltaBegin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()))
+        EXPECT_EQ(STATUS_END_OF_FILE, generator.Begin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()))
             << archive.size();
         uint32_t end;
         bool done = true;
-        EXPECT_NE(0, DeltaStep(&end, &done));
+        EXPECT_NE(0, generator.Step(&end, &done));
         EXPECT_FALSE(done);
         for (const std::string* file : {&basePath, &archivePath, &outputPath}) ExpectNotHeld(*file);
     }
@@ -175,12 +176,12 @@ TEST_F(GeneratorTest, DamagedArchivesFailTheStartWithEndOfFile) {
 TEST_F(GeneratorTest, OpenFailuresCloseWhatWasOpened) {
     WriteWholeFile(archivePath, ArchiveWith("abc"));
     WriteWholeFile(outputPath, "");
-    EXPECT_EQ(ERR_FILE_NOT_FOUND, DeltaBegin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()));
+    EXPECT_EQ(ERR_FILE_NOT_FOUND, generator.Begin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()));
     WriteWholeFile(basePath, "abc");
     {
         HeldFile held(outputPath, PLAT_SHARE_READ_WRITE);
         ASSERT_EQ(0, held.Result());
-        EXPECT_EQ(ERR_SHARING_VIOLATION, DeltaBegin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()));
+        EXPECT_EQ(ERR_SHARING_VIOLATION, generator.Begin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()));
     }
     ExpectNotHeld(basePath);
     ExpectNotHeld(archivePath);
@@ -191,15 +192,15 @@ TEST_F(GeneratorTest, WriteFailureEndsTheRun) {
     WriteWholeFile(basePath, content);
     WriteWholeFile(archivePath, ArchiveWith(content.substr(0, 5000) + "changed" + content.substr(5000)));
     WriteWholeFile(outputPath, std::string(SEGMENT_HEADER_SIZE, 'h'));
-    ASSERT_EQ(0, DeltaBegin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()));
+    ASSERT_EQ(0, generator.Begin(basePath.c_str(), archivePath.c_str(), outputPath.c_str()));
     PlatArmFault(PLAT_FAULT_WRITE, 1, ERR_DISK_FULL);
     uint32_t end;
     bool done = true;
-    EXPECT_EQ(STATUS_DISK_FULL, DeltaStep(&end, &done));
+    EXPECT_EQ(STATUS_DISK_FULL, generator.Step(&end, &done));
     EXPECT_FALSE(done);
-    EXPECT_EQ(STATUS_DISK_FULL, DeltaStep(&end, &done));
-    DeltaEnd();
-    EXPECT_FALSE(DeltaIdentical());
+    EXPECT_EQ(STATUS_DISK_FULL, generator.Step(&end, &done));
+    generator.End();
+    EXPECT_FALSE(generator.Identical());
     for (const std::string* file : {&basePath, &archivePath, &outputPath}) ExpectNotHeld(*file);
 }
 
@@ -209,24 +210,46 @@ TEST_F(GeneratorTest, NewRunAbandonsTheRunningOne) {
     WriteWholeFile(bigBase, big);
     WriteWholeFile(bigArchive, ArchiveWith(big));
     WriteWholeFile(bigOutput, "");
-    ASSERT_EQ(0, DeltaBegin(bigBase.c_str(), bigArchive.c_str(), bigOutput.c_str()));
+    ASSERT_EQ(0, generator.Begin(bigBase.c_str(), bigArchive.c_str(), bigOutput.c_str()));
     uint32_t end;
     bool done = false;
-    ASSERT_EQ(0, DeltaStep(&end, &done));
+    ASSERT_EQ(0, generator.Step(&end, &done));
     ASSERT_FALSE(done) << "a 2 MiB pair takes more than one step";
 
-    GeneratorRun second = RunGenerator(dir, "abc", ArchiveWith("abd"));
+    GeneratorRun second = RunGenerator(dir, "abc", ArchiveWith("abd"), &generator);
     EXPECT_EQ(0, second.step);
     EXPECT_TRUE(LiteralOp("abd") + EndOp() == second.patch) << DescribePatch(second.patch);
     EXPECT_FALSE(second.identical);
     for (const std::string* file : {&bigBase, &bigArchive, &bigOutput}) ExpectNotHeld(*file);
 }
 
+TEST_F(GeneratorTest, GeneratorsRunSideBySide) {
+    const std::string big = PatternBytes(2 << 20, 15);
+    const std::string bigBase = dir / "big.bin", bigArchive = dir / "big.kwd", bigOutput = dir / "big.tmp";
+    WriteWholeFile(bigBase, big);
+    WriteWholeFile(bigArchive, ArchiveWith(big));
+    WriteWholeFile(bigOutput, "");
+    ASSERT_EQ(0, generator.Begin(bigBase.c_str(), bigArchive.c_str(), bigOutput.c_str()));
+    uint32_t end;
+    bool done = false;
+    ASSERT_EQ(0, generator.Step(&end, &done));
+    ASSERT_FALSE(done) << "a 2 MiB pair takes more than one step";
+
+    GeneratorRun other = RunGenerator(dir, "abc", ArchiveWith("abd"));
+    EXPECT_EQ(0, other.step);
+    EXPECT_TRUE(LiteralOp("abd") + EndOp() == other.patch) << DescribePatch(other.patch);
+    for (int steps = 0; !done && steps < 1000; ++steps) ASSERT_EQ(0, generator.Step(&end, &done));
+    EXPECT_TRUE(done);
+    generator.End();
+    EXPECT_TRUE(generator.Identical());
+    for (const std::string* file : {&bigBase, &bigArchive, &bigOutput}) ExpectNotHeld(*file);
+}
+
 TEST_F(GeneratorTest, StepWithoutARunFails) {
-    DeltaEnd();
+    generator.End();
     uint32_t end = 99;
     bool done = true;
-    EXPECT_NE(0, DeltaStep(&end, &done));
+    EXPECT_NE(0, generator.Step(&end, &done));
     EXPECT_FALSE(done);
     EXPECT_EQ(99u, end);
 }

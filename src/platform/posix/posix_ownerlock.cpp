@@ -31,43 +31,30 @@ int LockRecord(int fd) {
 #endif
     return fcntl(fd, F_SETLK, &lock) == 0 ? 0 : errno;
 }
+
+// Where record locks are not offered the flock alone decides.
+ErrCode RefuseIfRecordHeld(int fd) {
+    int e = LockRecord(fd);
+    return e == EAGAIN || e == EACCES ? ERR_SHARING_VIOLATION : 0;
+}
 }
 
 ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* out) {
     if (!path || !*path) return ERR_PATH_NOT_FOUND;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return ErrnoToWin32ForPath(errno, path);
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int e = errno;
-            close(fd);
-            return e == EWOULDBLOCK ? ERR_SHARING_VIOLATION : ErrnoToWin32(e);
-        }
-        // Where record locks are not offered the flock alone decides.
-        int e = LockRecord(fd);
-        if (e == EAGAIN || e == EACCES) {
-            close(fd);
-            return ERR_SHARING_VIOLATION;
-        }
-        struct stat held, named;
-        if (fstat(fd, &held) != 0 || stat(path, &named) != 0 || held.st_ino != named.st_ino ||
-            held.st_dev != named.st_dev) {
-            close(fd);  // the owner before removed it meanwhile: try the new one
-            continue;
-        }
-        ErrCode err = 0;
-        if (ftruncate(fd, 0) != 0) err = ErrnoToWin32(errno);
-        if (!err && !note.empty() && pwrite(fd, note.data(), note.size(), 0) != static_cast<ssize_t>(note.size()))
-            err = ErrnoToWin32(errno);
-        if (err) {
-            unlink(path);
-            close(fd);
-            return err;
-        }
-        *out = fd;
-        return 0;
+    int fd;
+    struct stat held;
+    ErrCode err = LockFileAtPath(path, 100, RefuseIfRecordHeld, &fd, &held);
+    if (err) return err;
+    if (ftruncate(fd, 0) != 0) err = ErrnoToWin32(errno);
+    if (!err && !note.empty() && pwrite(fd, note.data(), note.size(), 0) != static_cast<ssize_t>(note.size()))
+        err = ErrnoToWin32(errno);
+    if (err) {
+        unlink(path);
+        close(fd);
+        return err;
     }
-    return ERR_SHARING_VIOLATION;
+    *out = fd;
+    return 0;
 }
 
 void PlatReleaseOwnerLock(const char* path, PlatFile lock) {

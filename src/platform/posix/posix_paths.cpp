@@ -19,6 +19,11 @@
 #include <unistd.h>
 
 namespace {
+// Counts the temporary names this process has tried. Process-wide, as the
+// system's own numbering is on Win32: a later call starts past the names
+// earlier calls took instead of probing them again.
+uint32_t g_tempNamesTried = 0;
+
 // Win32 refuses to delete, move or replace a file another opener holds; so do we.
 ErrCode RefuseIfHeld(const char* path) {
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -54,7 +59,7 @@ ErrCode CopyContent(const char* from, const char* to, bool failIfExists) {
         PlatCloseFile(src);
         return err == ERR_FILE_EXISTS && failIfExists ? ERR_FILE_EXISTS : err;
     }
-    static char buffer[65536];
+    char buffer[65536];
     for (;;) {
         uint32_t got = 0, put = 0;
         err = PlatReadFile(src, buffer, sizeof buffer, &got);
@@ -179,11 +184,10 @@ ErrCode PlatGetTempFileName(const char* dir, const char* prefix, std::string* ou
     const char* end = start3;
     for (int i = 0; i < 3 && *end; ++i) end = PlatCharNext(end);
     base.append(start3, end - start3);
-    static uint32_t counter = 0;
     uint32_t start = (PlatTickCount() ^ static_cast<uint32_t>(getpid()) * 2654435761u) & 0xFFFF;
     for (uint32_t i = 0; i < 0x10000; ++i) {
         char suffix[16];
-        snprintf(suffix, sizeof suffix, "%X.tmp", (start + counter++) & 0xFFFF);
+        snprintf(suffix, sizeof suffix, "%X.tmp", (start + g_tempNamesTried++) & 0xFFFF);
         std::string name = base + suffix;
         int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -280,31 +284,42 @@ ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names) {
     return 0;
 }
 
-ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
-    // A holder removes the lock file before it lets go; whoever locked the
-    // removed file meanwhile holds nothing and opens the path again.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return ErrnoToWin32ForPath(errno, path);
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+ErrCode LockFileAtPath(const char* path, int attempts, ErrCode (*locked)(int fd), int* fd, struct stat* held) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        int taken = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (taken < 0) return ErrnoToWin32ForPath(errno, path);
+        if (flock(taken, LOCK_EX | LOCK_NB) != 0) {
             int e = errno;
-            close(fd);
+            close(taken);
             return e == EWOULDBLOCK ? ERR_SHARING_VIOLATION : ErrnoToWin32(e);
         }
-        struct stat held, named;
-        if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            // A lock file is always empty; a file with data there is something else.
-            if (held.st_size != 0) {
-                close(fd);
-                return ERR_ACCESS_DENIED;
-            }
-            *lock = fd;
+        if (ErrCode err = locked ? locked(taken) : 0) {
+            close(taken);
+            return err;
+        }
+        struct stat named;
+        if (fstat(taken, held) == 0 && stat(path, &named) == 0 && held->st_dev == named.st_dev &&
+            held->st_ino == named.st_ino) {
+            *fd = taken;
             return 0;
         }
-        close(fd);
+        close(taken);
     }
     return ERR_SHARING_VIOLATION;
+}
+
+ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
+    int fd;
+    struct stat held;
+    ErrCode err = LockFileAtPath(path, 8, nullptr, &fd, &held);
+    if (err) return err;
+    // A lock file is always empty; a file with data there is something else.
+    if (held.st_size != 0) {
+        close(fd);
+        return ERR_ACCESS_DENIED;
+    }
+    *lock = fd;
+    return 0;
 }
 
 void PlatReleaseLock(const char* path, PlatFile lock) {

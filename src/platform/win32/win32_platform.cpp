@@ -360,6 +360,8 @@ ErrCode PlatGetFileIdentity(PlatFile f, PlatFileIdentity* out) {
     out->index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     out->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     out->changeTime = 0;
+    // Looked up once for the process: the answer cannot change while it runs,
+    // and the store asks for identities at every step. Older systems have none.
     static GetInfoByHandleEx getEx = reinterpret_cast<GetInfoByHandleEx>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFileInformationByHandleEx")));
     BasicInfo basic;
