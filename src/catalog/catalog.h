@@ -106,6 +106,12 @@ public:
     ErrCode DeleteCategory(KWItem category);
     ErrCode PruneVersions(KWItem document);
 
+    // Gives a document new settings: its record, its archive's header, and the
+    // deletion of as many oldest versions as the new maximum leaves over. Every
+    // step is tried even when one before it failed; the first failure is
+    // answered, nonzero.
+    ErrCode ChangeDocumentSettings(KWItem document, const ItemSettings& settings);
+
     // Drop intake. `copyRefused` is set when an archive file could not be
     // copied into the archive directory, so that the caller can say why.
     ErrCode AddDroppedFile(const char* path, KWItem* item, bool* copyRefused = nullptr);

@@ -2,11 +2,11 @@
 // Settings (the defaults that new document types receive).
 #include <new>
 
-#include "archive/archivedirectory.h"
 #include "base/strings.h"
 #include "core/settingslogic.h"
 #include "dialogspages.h"
 #include "resources/dialogs_ids.h"
+#include "resources/resource.h"
 
 namespace {
 const int kDocumentHeader = 71;
@@ -67,8 +67,9 @@ bool CKWItemSettingsPage::OnApply() {
     if (CategoryItem* category = AsCategory(record)) {
         CategoryItem copy = *category;
         ReadSettingsControls(hwnd, &copy.settings);
-        catalog->ReplaceCategoryRecord(item_, copy);
+        ErrCode err = catalog->ReplaceCategoryRecord(item_, copy);
         catalog->SetChanged(true);
+        if (err) ShowStringBox(hwnd, IDS_OPERATION_FAILED, MB_OK | MB_ICONWARNING);
         return true;
     }
     if (DocumentItem* document = AsDocument(record)) return ApplyToDocument(document);
@@ -76,13 +77,12 @@ bool CKWItemSettingsPage::OnApply() {
 }
 
 bool CKWItemSettingsPage::ApplyToDocument(DocumentItem* current) {
-    CKWCatalog* catalog = context->catalog;
-    DocumentItem copy = *current;
-    ReadSettingsControls(hwnd, &copy.settings);
-    long versions = catalog->CountVersions(item_);
-    long pruned = VersionsBeyondMaximum(versions, copy.settings.maxVersions);
+    ItemSettings settings = current->settings;
+    ReadSettingsControls(hwnd, &settings);
+    long versions = context->catalog->CountVersions(item_);
+    long pruned = VersionsBeyondMaximum(versions, settings.maxVersions);
     if (pruned > 0) {
-        const KWInsert numbers[] = {NumberInsert(copy.settings.maxVersions), NumberInsert(versions),
+        const KWInsert numbers[] = {NumberInsert(settings.maxVersions), NumberInsert(versions),
                                     NumberInsert(pruned)};
         CKWString question = FormatInserts(KWLoadString(kLowerMaximumText), numbers, 3);
         if (ShowTextBox(nullptr, question, kLowerMaximumCaption, MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) != IDYES) {
@@ -90,15 +90,9 @@ bool CKWItemSettingsPage::ApplyToDocument(DocumentItem* current) {
             return false;
         }
     }
-    // The record is replaced: `current` is gone after this.
-    bool hasArchive = !copy.archiveName.IsEmpty();
-    catalog->ReplaceDocumentRecord(item_, copy);
-    if (hasArchive) {
-        if (CKWArchiveDirectory* directory = catalog->ArchiveDirectory())
-            directory->WriteSettings(copy.archiveName, copy.settings);
-        catalog->PruneVersions(item_);
-    }
-    catalog->SetChanged(true);
+    // The settings are kept even when their archive refused them; the sheet closes.
+    if (context->catalog->ChangeDocumentSettings(item_, settings))
+        ShowStringBox(hwnd, IDS_OPERATION_FAILED, MB_OK | MB_ICONWARNING);
     return true;
 }
 
