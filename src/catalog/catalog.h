@@ -105,6 +105,10 @@ public:
     ErrCode DeleteDocument(KWItem document);
     ErrCode DeleteCategory(KWItem category);
     ErrCode PruneVersions(KWItem document);
+    // The document's archive went away and its versions with it: removes
+    // their items and forgets the archive name. Forgetting the name alone
+    // does not mark the catalog changed; the next store names a new archive.
+    ErrCode ForgetArchive(KWItem document);
 
     // Gives a document new settings: its record, its archive's header, and the
     // deletion of as many oldest versions as the new maximum leaves over. Every

@@ -215,3 +215,24 @@ TEST_F(DeleteTest, SettingsTheArchiveRefusesAreAnsweredAndLeaveItAsItWas) {
         }
     }
 }
+
+TEST_F(DeleteTest, ForgettingAnArchiveRemovesItsVersionItemsAndName) {
+    KWItem doc = Tracked("Plan.doc", 3);
+    const std::string before = ReadWholeFile(ArchivePath("Plan.kwd"));
+    catalog.SetChanged(false);
+    ASSERT_EQ(catalog.ForgetArchive(doc), 0);
+    EXPECT_EQ(catalog.CountVersions(doc), 0);
+    EXPECT_TRUE(catalog.GetDocumentRecord(doc)->archiveName.IsEmpty());
+    EXPECT_EQ(catalog.FindDocument(catalog.ParentOf(doc), Doc("Plan.doc", false).c_str()), doc);
+    EXPECT_TRUE(catalog.IsChanged());
+    EXPECT_TRUE(SameBytes(before, ReadWholeFile(ArchivePath("Plan.kwd")))) << "the archive is not touched";
+
+    // With no version items to remove, the name alone leaves the catalog unchanged.
+    KWItem bare = Tracked("Bare.doc", 0);
+    catalog.SetChanged(false);
+    ASSERT_EQ(catalog.ForgetArchive(bare), 0);
+    EXPECT_TRUE(catalog.GetDocumentRecord(bare)->archiveName.IsEmpty());
+    EXPECT_FALSE(catalog.IsChanged());
+    EXPECT_EQ(catalog.ForgetArchive(catalog.ParentOf(bare)), KW_FAILED) << "a category is no document";
+    EXPECT_EQ(catalog.CountDocuments(catalog.ParentOf(bare)), 2);
+}
