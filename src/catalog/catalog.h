@@ -47,6 +47,12 @@ public:
     bool IsLoaded() const { return loaded_; }
     void SetLoaded(bool loaded) { loaded_ = loaded; }
 
+    // The settings every new category receives, kept in the catalog file:
+    // the startup defaults until a catalog file is read or Global Settings
+    // changes them. They are no change to the tree: setting them leaves IsChanged.
+    const ItemSettings& DefaultSettings() const { return defaults_; }
+    void SetDefaultSettings(const ItemSettings& settings) { defaults_ = settings; }
+
     // Navigation and counting.
     KWItem FirstCategory();
     KWItem NextCategory(KWItem category);
@@ -154,6 +160,7 @@ private:
     int32_t warningIcon_ = 0;
     bool changed_ = false;
     bool loaded_ = false;
+    ItemSettings defaults_ = StartupDefaultSettings();
     std::unordered_map<KWItem, DocumentKeys> filed_;
     // By the hash of their keys, checked against the keys filed: no copy of a key per entry.
     std::unordered_multimap<size_t, KWItem> byPath_;

@@ -109,10 +109,12 @@ public:
 protected:
     void OnInit() override {
         InitSettingsControls(hwnd);
-        FillSettingsControls(GlobalDefaultSettings(), hwnd);
+        FillSettingsControls(context->catalog->DefaultSettings(), hwnd);
     }
     bool OnApply() override {
-        ReadSettingsControls(hwnd, &GlobalDefaultSettings());
+        ItemSettings defaults = context->catalog->DefaultSettings();
+        ReadSettingsControls(hwnd, &defaults);
+        context->catalog->SetDefaultSettings(defaults);
         context->catalog->SetChanged(true);
         return true;
     }

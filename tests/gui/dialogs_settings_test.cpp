@@ -4,7 +4,7 @@
 #include "resources/dialogs_ids.h"
 
 TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
-    GlobalDefaultSettings() = Rules(50, 0, 0, 2, 30);
+    catalog.SetDefaultSettings(Rules(50, 0, 0, 2, 30));
     std::vector<std::string> titles;
     std::string shownMax, shownInterval, shownUnit, afterArrows;
     std::vector<std::string> units;
@@ -41,24 +41,24 @@ TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
     EXPECT_EQ("hours", shownUnit);
     EXPECT_EQ((std::vector<std::string>{"minutes", "hours", "days"}), units);
     EXPECT_EQ("999", afterArrows);
-    EXPECT_EQ("1 999 0d 0h 1000m", Fields(GlobalDefaultSettings()));
+    EXPECT_EQ("1 999 0d 0h 1000m", Fields(catalog.DefaultSettings()));
     EXPECT_TRUE(catalog.IsChanged());
 }
 
 TEST_F(DialogsTest, CancelChangesNothing) {
-    GlobalDefaultSettings() = Rules(50);
+    catalog.SetDefaultSettings(Rules(50));
     script.OnWindow(kSheet, [&](HWND sheet) {
         SetDlgItemTextA(CurrentPage(sheet), IDC_MAX_VERSIONS, "3");
         PostClick(sheet, IDCANCEL);
     });
     EXPECT_FALSE(RunSheet(KW_NO_ITEM));
     EXPECT_EQ("", script.Failure());
-    EXPECT_EQ("0 50 0d 0h 0m", Fields(GlobalDefaultSettings()));
+    EXPECT_EQ("0 50 0d 0h 0m", Fields(catalog.DefaultSettings()));
     EXPECT_FALSE(catalog.IsChanged());
 }
 
 TEST_F(DialogsTest, UnusableEntriesKeepTheirFields) {
-    GlobalDefaultSettings() = Rules(40, 1, 3, 0, 0);
+    catalog.SetDefaultSettings(Rules(40, 1, 3, 0, 0));
     script.OnWindow(kSheet, [&](HWND sheet) {
         HWND page = CurrentPage(sheet);
         SetDlgItemTextA(page, IDC_MAX_VERSIONS, "");
@@ -67,7 +67,7 @@ TEST_F(DialogsTest, UnusableEntriesKeepTheirFields) {
     });
     EXPECT_TRUE(RunSheet(KW_NO_ITEM));
     EXPECT_EQ("", script.Failure());
-    EXPECT_EQ("1 40 3d 0h 0m", Fields(GlobalDefaultSettings()));
+    EXPECT_EQ("1 40 3d 0h 0m", Fields(catalog.DefaultSettings()));
 }
 
 // ---- Item Settings ---------------------------------------------------------
@@ -166,7 +166,7 @@ TEST_F(DialogsTest, NoToTheLowerMaximumKeepsTheSheetOpenAndChangesNothing) {
             maxAfterNo = ControlText(CurrentPage(sheet), IDC_MAX_VERSIONS);
             PostClick(sheet, IDCANCEL);
         });
-    GlobalDefaultSettings() = Rules(50);
+    catalog.SetDefaultSettings(Rules(50));
     EXPECT_FALSE(RunSheet(document));
     EXPECT_EQ("", script.Failure());
     EXPECT_TRUE(stillOpen);
