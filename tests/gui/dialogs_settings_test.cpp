@@ -1,7 +1,9 @@
 // The settings sheet's pages, driven through their controls with real messages.
+#include "archive/archivefile.h"
 #include "base/strings.h"
 #include "dialogsfixture.h"
 #include "resources/dialogs_ids.h"
+#include "resources/resource.h"
 
 TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
     catalog.SetDefaultSettings(Rules(50, 0, 0, 2, 30));
@@ -126,6 +128,31 @@ TEST_F(DialogsTest, DocumentSettingsGoIntoTheRecordAndTheArchiveHeader) {
     EXPECT_EQ("1 999 1d 0h 0m", Fields(HeaderRules(document)));
     EXPECT_EQ(3, catalog.CountVersions(document));
     EXPECT_TRUE(script.boxes.empty());
+    EXPECT_TRUE(catalog.IsChanged());
+}
+
+TEST_F(DialogsTest, DocumentSettingsTheArchiveRefusesAreKeptAndTheFailureShown) {
+    KWItem document = Document("Report.doc", 3, Rules(50));
+    script
+        .OnWindow(kSheet, [&](HWND sheet) {
+            ClickButton(CurrentPage(sheet), IDC_TRIGGER_CLOSED);
+            PostClick(sheet, IDOK);
+        })
+        .AnswerBox(kKeepwrite, IDOK);
+    const std::string before = ReadWholeFile(ArchiveOf(document));
+    bool closed = false;
+    {
+        // Another writer holds the archive while the page applies.
+        CKWArchiveLock held;
+        ASSERT_EQ(0, held.Take(ArchiveOf(document).c_str()));
+        closed = RunSheet(document);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ((std::vector<std::string>{std::string(kKeepwrite) + "|" + KWLoadString(IDS_OPERATION_FAILED)}),
+              script.boxes);
+    EXPECT_EQ("1 50 0d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
+    EXPECT_TRUE(SameBytes(before, ReadWholeFile(ArchiveOf(document))));
     EXPECT_TRUE(catalog.IsChanged());
 }
 
