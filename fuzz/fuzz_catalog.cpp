@@ -109,33 +109,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sentinel.maxVersions = 777;
     sentinel.reserved = 0x5A;
 
-    GlobalDefaultSettings() = sentinel;
     std::string first, tree;
+    ItemSettings defaults = sentinel;
     bool tooLong = false;
     {
         Catalog loaded;
+        loaded.catalog.SetDefaultSettings(sentinel);
         ErrCode err = Read(input, &loaded.catalog);
         if (err) {
-            FUZZ_CHECK(SameSettings(GlobalDefaultSettings(), sentinel),
+            FUZZ_CHECK(SameSettings(loaded.catalog.DefaultSettings(), sentinel),
                        "a catalog refused with %ld replaced the default settings", static_cast<long>(err));
-            GlobalDefaultSettings() = StartupDefaultSettings();
             return 0;
         }
         tree = Dump(loaded, &tooLong);
-        if (tooLong && !KW_FUZZ_EXPECT_CATALOG_TEXT_LIMITS) {
-            GlobalDefaultSettings() = StartupDefaultSettings();
-            return 0;
-        }
+        if (tooLong && !KW_FUZZ_EXPECT_CATALOG_TEXT_LIMITS) return 0;
         err = Write(&loaded.catalog, &first);
         FUZZ_CHECK(err == 0, "a catalog that loads does not save: %ld", static_cast<long>(err));
+        defaults = loaded.catalog.DefaultSettings();
     }
-    ItemSettings defaults = GlobalDefaultSettings();
-    GlobalDefaultSettings() = sentinel;
     {
         Catalog again;
+        again.catalog.SetDefaultSettings(sentinel);
         ErrCode err = Read(first, &again.catalog);
         FUZZ_CHECK(err == 0, "a saved catalog does not load: %ld", static_cast<long>(err));
-        FUZZ_CHECK(SameSettings(GlobalDefaultSettings(), defaults), "the default settings changed on the way");
+        FUZZ_CHECK(SameSettings(again.catalog.DefaultSettings(), defaults), "the default settings changed on the way");
         bool ignored = false;
         std::string reloaded = Dump(again, &ignored);
         if (reloaded != tree) {
@@ -153,6 +150,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(second == first, "a saved catalog saves back to other bytes (%zu, then %zu bytes)", first.size(),
                    second.size());
     }
-    GlobalDefaultSettings() = StartupDefaultSettings();
     return 0;
 }

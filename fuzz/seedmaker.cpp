@@ -170,7 +170,6 @@ struct Catalog {
 };
 
 void MakeCatalogSeeds() {
-    GlobalDefaultSettings() = StartupDefaultSettings();
     {
         Catalog empty;
         Seed("catalog", "empty", empty.Written());
@@ -202,13 +201,13 @@ void MakeCatalogSeeds() {
     CategoryItem category;
     category.extension = ".txt";
     category.programPath = "";
-    category.settings = GlobalDefaultSettings();
+    category.settings = longest.catalog.DefaultSettings();
     KWItem categoryItem;
     FUZZ_CHECK(longest.catalog.InsertCategory(std::string(79, 'C').c_str(), 0, category, &categoryItem) == 0, "category");
     DocumentItem document;
     document.path = (std::string(250, 'p') + ".txt").c_str();
     document.archiveName = "Longest.kwd";
-    document.settings = GlobalDefaultSettings();
+    document.settings = longest.catalog.DefaultSettings();
     KWItem documentItem;
     FUZZ_CHECK(longest.catalog.InsertDocument(categoryItem, std::string(259, 'D').c_str(), 0, document,
                                               &documentItem) == 0, "document");

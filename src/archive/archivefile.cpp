@@ -197,7 +197,7 @@ FileStatus MarkSegmentDeleted(const char* archivePath, int16_t versionIndex) {
     uint32_t offset;
     err = FindVersionSegment(archivePath, versionIndex, &header, &offset);
     if (err) return err;
-    if (header.flags & SEGMENT_NEWEST) return STATUS_FAILED;
+    if (!IsDeletableSegment(header)) return STATUS_FAILED;
     if (!FitsPosition(offset)) return STATUS_END_OF_FILE;
     KWFile file;
     err = FileOpen(archivePath, PERM_READ_WRITE, &file);

@@ -65,8 +65,14 @@ FileStatus FindWholeNewestSegment(const char* archivePath, SegmentHeader* header
 // never taken for one.
 ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished);
 
+// The newest version is never deleted, because every older one is rebuilt
+// from it: told by a segment's flags, or by a version's index among `count`
+// kept versions, oldest first (an index out of range is no version to delete).
+inline bool IsDeletableSegment(const SegmentHeader& header) { return (header.flags & SEGMENT_NEWEST) == 0; }
+inline bool IsDeletableVersion(int index, int count) { return index >= 0 && index < count - 1; }
+
 // Flags the segment of version `versionIndex` deleted. The newest version is
-// refused with STATUS_FAILED, because every older one is rebuilt from it.
+// refused with STATUS_FAILED (IsDeletableSegment).
 FileStatus MarkSegmentDeleted(const char* archivePath, int16_t versionIndex);
 
 // Fills a segment header and writes it to the target (when given) at *position

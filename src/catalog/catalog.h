@@ -47,6 +47,12 @@ public:
     bool IsLoaded() const { return loaded_; }
     void SetLoaded(bool loaded) { loaded_ = loaded; }
 
+    // The settings every new category receives, kept in the catalog file:
+    // the startup defaults until a catalog file is read or Global Settings
+    // changes them. They are no change to the tree: setting them leaves IsChanged.
+    const ItemSettings& DefaultSettings() const { return defaults_; }
+    void SetDefaultSettings(const ItemSettings& settings) { defaults_ = settings; }
+
     // Navigation and counting.
     KWItem FirstCategory();
     KWItem NextCategory(KWItem category);
@@ -105,6 +111,16 @@ public:
     ErrCode DeleteDocument(KWItem document);
     ErrCode DeleteCategory(KWItem category);
     ErrCode PruneVersions(KWItem document);
+    // The document's archive went away and its versions with it: removes
+    // their items and forgets the archive name. Forgetting the name alone
+    // does not mark the catalog changed; the next store names a new archive.
+    ErrCode ForgetArchive(KWItem document);
+
+    // Gives a document new settings: its record, its archive's header, and the
+    // deletion of as many oldest versions as the new maximum leaves over. Every
+    // step is tried even when one before it failed; the first failure is
+    // answered, nonzero.
+    ErrCode ChangeDocumentSettings(KWItem document, const ItemSettings& settings);
 
     // Drop intake. `copyRefused` is set when an archive file could not be
     // copied into the archive directory, so that the caller can say why.
@@ -144,6 +160,7 @@ private:
     int32_t warningIcon_ = 0;
     bool changed_ = false;
     bool loaded_ = false;
+    ItemSettings defaults_ = StartupDefaultSettings();
     std::unordered_map<KWItem, DocumentKeys> filed_;
     // By the hash of their keys, checked against the keys filed: no copy of a key per entry.
     std::unordered_multimap<size_t, KWItem> byPath_;

@@ -91,7 +91,7 @@ ErrCode CKWCatalog::AddDocument(const char* path, KWItem* item) {
         CategoryItem record;
         record.extension = extension;
         record.documentIcon = -1;
-        record.settings = NewCategorySettings(extension);
+        record.settings = NewCategorySettings(defaults_, extension);
         int32_t categoryIcon = 0;
         ChooseIcons(path, &record.programPath, &categoryIcon, &record.documentIcon);
         if (InsertCategory(typeName, categoryIcon, record, &category) == 0) newCategory = true;

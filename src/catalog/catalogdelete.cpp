@@ -1,5 +1,8 @@
 // Deleting versions, documents and categories together with what the archive
 // holds for them, and pruning a document to its maximum number of versions.
+#include <memory>
+#include <utility>
+
 #include "../archive/archivedirectory.h"
 #include "catalog.h"
 
@@ -46,5 +49,21 @@ ErrCode CKWCatalog::PruneVersions(KWItem document) {
         ErrCode err = DeleteVersion(oldest);
         if (err && !result) result = err;
     }
+    return result;
+}
+
+ErrCode CKWCatalog::ForgetArchive(KWItem document) {
+    if (!GetDocumentRecord(document)) return KW_FAILED;
+    ErrCode result = 0;
+    for (KWItem version = FirstVersion(document); version; version = FirstVersion(document))
+        if ((result = RemoveVersionItem(version)) != 0) break;
+    const DocumentItem* record = GetDocumentRecord(document);
+    if (!record) return KW_FAILED;
+    DocumentItem copy = *record;
+    copy.archiveName.Clear();
+    // Through the tree, not ReplaceDocumentRecord, which would mark the catalog changed.
+    std::unique_ptr<CatalogRecord> replacement = copy.Clone();
+    if (!replacement || !tree_->ReplaceRecord(document, std::move(replacement))) return KW_FAILED;
+    RefileDocument(document);
     return result;
 }

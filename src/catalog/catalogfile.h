@@ -10,7 +10,7 @@ class CKWStream;
 
 // The stream stands at 0. 0, the stream's error, or ERR_INVALID_DATA for an item without record.
 ErrCode WriteCatalog(CKWCatalog* catalog, CKWStream* stream);
-// Into an empty tree; the global default settings are replaced only when the
+// Into an empty tree; the catalog's default settings are replaced only when the
 // whole file was read. 0, the stream's error, KW_FAILED, or ERR_INVALID_DATA for any content error.
 ErrCode ReadCatalog(CKWCatalog* catalog, CKWStream* stream);
 

@@ -23,7 +23,7 @@ public:
         int32_t categories = static_cast<int32_t>(U32());
         for (int32_t i = 0; i < categories; ++i) ReadCategory();
         // Only a catalog read to the end may set the defaults of new categories.
-        GlobalDefaultSettings() = defaults;
+        catalog_->SetDefaultSettings(defaults);
     }
 
 private:

@@ -99,7 +99,7 @@ void WriteHeader(CKWCatalog* catalog, CKWStream* stream) {
         if (!*p) break;
     }
     header.U32(0);
-    header.Settings(GlobalDefaultSettings());
+    header.Settings(catalog->DefaultSettings());
     header.U32(static_cast<uint32_t>(catalog->CountCategories()));
     header.WriteRaw(stream);
 }

@@ -41,19 +41,14 @@ ItemSettings StartupDefaultSettings() {
     return settings;
 }
 
-ItemSettings& GlobalDefaultSettings() {
-    static ItemSettings settings = StartupDefaultSettings();
-    return settings;
-}
-
 bool IsClosedTriggerType(const char* extension) {
     for (const char* type : kClosedTriggerTypes)
         if (EqualNoCase(extension, type)) return true;
     return false;
 }
 
-ItemSettings NewCategorySettings(const char* extension) {
-    ItemSettings settings = GlobalDefaultSettings();
+ItemSettings NewCategorySettings(const ItemSettings& defaults, const char* extension) {
+    ItemSettings settings = defaults;
     if (IsClosedTriggerType(extension)) settings.saveTrigger = 1;
     return settings;
 }

@@ -61,11 +61,10 @@ CategoryItem* AsCategory(CatalogRecord* record);
 DocumentItem* AsDocument(CatalogRecord* record);
 VersionItem* AsVersion(CatalogRecord* record);
 
-// The process-wide defaults that every new category receives.
-ItemSettings& GlobalDefaultSettings();
 // The defaults before any catalog file is read: when saved, 50 versions, no interval.
 ItemSettings StartupDefaultSettings();
 // ".P65", ".T65" and ".XLS", in any letter case: stored when closed.
 bool IsClosedTriggerType(const char* extension);
-// The settings of a new category for `extension`.
-ItemSettings NewCategorySettings(const char* extension);
+// The settings of a new category for `extension`: the catalog's defaults,
+// stored when closed for the types above.
+ItemSettings NewCategorySettings(const ItemSettings& defaults, const char* extension);

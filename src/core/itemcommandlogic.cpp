@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "../archive/archivefile.h"
 #include "../archive/versionname.h"
 #include "../base/paths.h"
 #include "../platform/platform.h"
@@ -75,10 +76,11 @@ bool LiesInFolder(const char* path, const char* folder) {
 
 KWVersionDeletion VersionDeletion(int index, int count) {
     if (index < 0 || index >= count) return KW_VERSION_NONE;
-    return index == count - 1 ? KW_VERSION_REFUSE : KW_VERSION_ASK;
+    return IsDeletableVersion(index, count) ? KW_VERSION_ASK : KW_VERSION_REFUSE;
 }
 
 KWVersionsDeletion VersionsDeletion(int count) {
-    if (count >= 2) return KW_VERSIONS_DIALOG;
-    return count == 1 ? KW_VERSIONS_REFUSE : KW_VERSIONS_NOTHING;
+    if (count <= 0) return KW_VERSIONS_NOTHING;
+    // The dialog lists them all; the oldest is deletable unless it is the newest too.
+    return IsDeletableVersion(0, count) ? KW_VERSIONS_DIALOG : KW_VERSIONS_REFUSE;
 }

@@ -60,15 +60,12 @@ void CKWEngine::ScanStep() {
     int32_t archive = changeDetector.ArchiveState(currentItem, *record);
     bool started = false;
     if (archive == ARCHIVE_MISSING) {
-        // Its versions went with the archive.
-        for (KWItem v = tree.FirstVersion(currentItem); v; v = tree.FirstVersion(currentItem))
-            if (tree.RemoveVersionItem(v) != 0) break;
+        tree.ForgetArchive(currentItem);
         record = tree.GetDocumentRecord(currentItem);
         if (!record) {
             Advance();
             return;
         }
-        record->archiveName.Clear();
     }
     bool adopted = false;
     if (archive == ARCHIVE_NONE || archive == ARCHIVE_MISSING) {

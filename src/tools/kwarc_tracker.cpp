@@ -248,7 +248,7 @@ int CmdCatalog(int argc, char** argv) {
     };
     auto put = [&out](const char* text) { out += text; };
     put("defaults: ");
-    out += SettingsText(GlobalDefaultSettings());
+    out += SettingsText(catalog.DefaultSettings());
     put("\n");
     char text[512];
     for (KWItem c = catalog.FirstCategory(); c; c = catalog.NextCategory(c)) {

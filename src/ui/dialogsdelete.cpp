@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "archive/archivefile.h"
 #include "dialogspages.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
@@ -102,7 +103,7 @@ void CKWDeleteVersionsDialog::DeleteChosen() {
     // position among the versions left at that moment.
     for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
-        if (row == rows - 1) {
+        if (!IsDeletableVersion(row, rows)) {
             ShowStringBox(hwnd_, IDS_NEWEST_VERSION_REFUSED, IDS_NEWEST_VERSION_REFUSED_CAPTION,
                           MB_OK | MB_ICONERROR);
             continue;

@@ -2,12 +2,12 @@
 // Settings (the defaults that new document types receive).
 #include <new>
 
-#include "archive/archivedirectory.h"
 #include "base/strings.h"
 #include "core/settingslogic.h"
 #include "dialogspages.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
+#include "resources/resource.h"
 
 namespace {
 const size_t kItemTextRoom = 261;
@@ -63,8 +63,9 @@ bool CKWItemSettingsPage::OnApply() {
     if (CategoryItem* category = AsCategory(record)) {
         CategoryItem copy = *category;
         ReadSettingsControls(hwnd, &copy.settings);
-        catalog->ReplaceCategoryRecord(item_, copy);
+        ErrCode err = catalog->ReplaceCategoryRecord(item_, copy);
         catalog->SetChanged(true);
+        if (err) ShowStringBox(hwnd, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
         return true;
     }
     if (DocumentItem* document = AsDocument(record)) return ApplyToDocument(document);
@@ -72,13 +73,12 @@ bool CKWItemSettingsPage::OnApply() {
 }
 
 bool CKWItemSettingsPage::ApplyToDocument(DocumentItem* current) {
-    CKWCatalog* catalog = context->catalog;
-    DocumentItem copy = *current;
-    ReadSettingsControls(hwnd, &copy.settings);
-    long versions = catalog->CountVersions(item_);
-    long pruned = VersionsBeyondMaximum(versions, copy.settings.maxVersions);
+    ItemSettings settings = current->settings;
+    ReadSettingsControls(hwnd, &settings);
+    long versions = context->catalog->CountVersions(item_);
+    long pruned = VersionsBeyondMaximum(versions, settings.maxVersions);
     if (pruned > 0) {
-        const KWInsert numbers[] = {NumberInsert(copy.settings.maxVersions), NumberInsert(versions),
+        const KWInsert numbers[] = {NumberInsert(settings.maxVersions), NumberInsert(versions),
                                     NumberInsert(pruned)};
         CKWString question = FormatInserts(KWLoadString(IDS_LOWER_MAXIMUM), numbers, 3);
         if (ShowTextBox(nullptr, question, IDS_LOWER_MAXIMUM_CAPTION, MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) !=
@@ -87,15 +87,9 @@ bool CKWItemSettingsPage::ApplyToDocument(DocumentItem* current) {
             return false;
         }
     }
-    // The record is replaced: `current` is gone after this.
-    bool hasArchive = !copy.archiveName.IsEmpty();
-    catalog->ReplaceDocumentRecord(item_, copy);
-    if (hasArchive) {
-        if (CKWArchiveDirectory* directory = catalog->ArchiveDirectory())
-            directory->WriteSettings(copy.archiveName, copy.settings);
-        catalog->PruneVersions(item_);
-    }
-    catalog->SetChanged(true);
+    // The settings are kept even when their archive refused them; the sheet closes.
+    if (context->catalog->ChangeDocumentSettings(item_, settings))
+        ShowStringBox(hwnd, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
     return true;
 }
 
@@ -112,10 +106,12 @@ public:
 protected:
     void OnInit() override {
         InitSettingsControls(hwnd);
-        FillSettingsControls(GlobalDefaultSettings(), hwnd);
+        FillSettingsControls(context->catalog->DefaultSettings(), hwnd);
     }
     bool OnApply() override {
-        ReadSettingsControls(hwnd, &GlobalDefaultSettings());
+        ItemSettings defaults = context->catalog->DefaultSettings();
+        ReadSettingsControls(hwnd, &defaults);
+        context->catalog->SetDefaultSettings(defaults);
         context->catalog->SetChanged(true);
         return true;
     }

@@ -254,6 +254,23 @@ TEST_F(ChainTest, MarkingRefusesTheNewestAndIndexesBeyond) {
     EXPECT_EQ(before, ReadWholeFile(archive));
 }
 
+TEST(VersionDeletionRule, OnlyTheNewestIsKept) {
+    struct Case {
+        int index;
+        int count;
+        bool deletable;
+    };
+    const Case cases[] = {{0, 3, true}, {1, 3, true}, {2, 3, false}, {0, 1, false},
+                          {-1, 3, false}, {3, 3, false}, {0, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.deletable, IsDeletableVersion(c.index, c.count)) << c.index << " of " << c.count;
+    SegmentHeader header = {};
+    header.flags = SEGMENT_WRITTEN;
+    EXPECT_TRUE(IsDeletableSegment(header));
+    header.flags = SEGMENT_WRITTEN | SEGMENT_NEWEST;
+    EXPECT_FALSE(IsDeletableSegment(header));
+}
+
 TEST_F(ChainTest, VersionHeadersListUntilTheNewest) {
     SegmentHeader h;
     bool newest = true;

@@ -68,7 +68,9 @@ protected:
         CategoryItem category = *catalog.GetCategoryRecord(catalog.ParentOf(notes));
         category.settings.saveTrigger = 1;
         catalog.ReplaceCategoryRecord(catalog.ParentOf(notes), category);
-        GlobalDefaultSettings().maxVersions = 12;
+        ItemSettings defaults = catalog.DefaultSettings();
+        defaults.maxVersions = 12;
+        catalog.SetDefaultSettings(defaults);
     }
 
     CKWArchiveDirectory archive;
@@ -117,13 +119,13 @@ TEST_F(CatalogFileTest, RoundTripGivesTheSameTreeAndTheSameBytes) {
     ASSERT_EQ(SaveCatalogFile(&catalog), 0);
     std::string first = ReadWholeFile(CatalogPath());
 
-    GlobalDefaultSettings() = StartupDefaultSettings();
     Reread again;
     again.types = types;
     again.catalog.SetArchiveDirectory(&archive);
+    EXPECT_EQ(again.catalog.DefaultSettings().maxVersions, 50);
     ASSERT_EQ(LoadCatalogFile(&again.catalog), 0);
     EXPECT_TRUE(again.catalog.IsLoaded());
-    EXPECT_EQ(GlobalDefaultSettings().maxVersions, 12);
+    EXPECT_EQ(again.catalog.DefaultSettings().maxVersions, 12);
 
     // Same texts in the same order, same records, same expanded states.
     KWItem a = tree.GetRoot(), b = again.tree.GetRoot();
@@ -354,11 +356,10 @@ TEST_F(CatalogFileTest, DamagedContentIsRejectedWithThirteen) {
         ASSERT_EQ(ReadCatalog(&again.catalog, &stream), ERR_INVALID_DATA) << size;
     }
     // Defaults from a file that failed are not taken.
-    GlobalDefaultSettings() = StartupDefaultSettings();
     Reread again;
     MemoryStream stream(good.substr(0, good.size() - 10));
     EXPECT_EQ(ReadCatalog(&again.catalog, &stream), ERR_INVALID_DATA);
-    EXPECT_EQ(GlobalDefaultSettings().maxVersions, 50);
+    EXPECT_EQ(again.catalog.DefaultSettings().maxVersions, 50);
 }
 
 TEST_F(CatalogFileTest, RandomDamageNeverReachesBeyondABuffer) {

@@ -33,7 +33,6 @@ void RecordingOwner::ItemArchiveChanging(KWItem item) {
 }
 
 CatalogTest::CatalogTest() : owner(&tree), catalog(&tree, &icons, &types) {
-    GlobalDefaultSettings() = StartupDefaultSettings();
     types.typeNames[".doc"] = "Word Document";
     types.programs[".doc"] = "/apps/WINWORD.EXE";
     catalog.SetOwner(&owner);
@@ -43,7 +42,6 @@ CatalogTest::CatalogTest() : owner(&tree), catalog(&tree, &icons, &types) {
 CatalogTest::~CatalogTest() {
     catalog.SetOwner(nullptr);
     catalog.RemoveAllItems();
-    GlobalDefaultSettings() = StartupDefaultSettings();
 }
 
 std::string CatalogTest::Doc(const std::string& relative, bool create) {

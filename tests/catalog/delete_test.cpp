@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "archive/archivedirectory.h"
+#include "archive/archivefile.h"
 #include "archivemaker.h"
 #include "catalog/catalogtext.h"
 #include "catalogfixture.h"
@@ -130,4 +133,106 @@ TEST_F(DeleteTest, DeletingACategoryDeletesEveryArchiveFirst) {
     EXPECT_FALSE(FileExists(ArchivePath("Beta.kwd")));
     EXPECT_EQ(catalog.CountCategories(), 0);
     EXPECT_EQ(owner.notices.back(), "deleting Word Document") << "the category goes last";
+}
+
+namespace {
+ItemSettings Rules(uint8_t trigger, int16_t maxVersions, int16_t hours) {
+    ItemSettings settings = StartupDefaultSettings();
+    settings.saveTrigger = trigger;
+    settings.maxVersions = maxVersions;
+    settings.intervalHours = hours;
+    return settings;
+}
+
+bool Same(const ItemSettings& a, const ItemSettings& b) { return memcmp(&a, &b, sizeof a) == 0; }
+}
+
+TEST_F(DeleteTest, NewSettingsGoIntoTheRecordAndTheHeaderAndPruneTheOldest) {
+    KWItem doc = Tracked("Plan.doc", 5);
+    catalog.SetChanged(false);
+    const ItemSettings wanted = Rules(1, 2, 3);
+    ASSERT_EQ(catalog.ChangeDocumentSettings(doc, wanted), 0);
+    EXPECT_TRUE(Same(catalog.GetDocumentRecord(doc)->settings, wanted));
+    ItemSettings header = {};
+    ASSERT_EQ(archive.ReadSettings("Plan.kwd", &header), 0);
+    EXPECT_TRUE(Same(header, wanted));
+    EXPECT_EQ(Texts(doc), (std::vector<std::string>{VText("Plan.doc", 3), VText("Plan.doc", 4)}));
+    EXPECT_EQ(SegmentFlags(ArchivePath("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, GONE, KEPT, NEWEST}));
+    EXPECT_TRUE(catalog.IsChanged());
+
+    // A document without an archive has only its record to change.
+    KWItem fresh = Add(Doc("Fresh.doc"));
+    ASSERT_EQ(catalog.ChangeDocumentSettings(fresh, wanted), 0);
+    EXPECT_TRUE(Same(catalog.GetDocumentRecord(fresh)->settings, wanted));
+    EXPECT_EQ(catalog.ChangeDocumentSettings(catalog.ParentOf(fresh), wanted), KW_FAILED) << "a category is no document";
+}
+
+TEST_F(DeleteTest, SettingsTheArchiveRefusesAreAnsweredAndLeaveItAsItWas) {
+    enum Refusal { HELD, WRITE_DENIED, MISSING };
+    struct Case {
+        const char* what;
+        Refusal refusal;
+        ErrCode expected;
+    };
+    const Case cases[] = {
+        {"held by another writer", HELD, ERR_SHARING_VIOLATION},
+        {"refusing the settings write alone", WRITE_DENIED, ERR_ACCESS_DENIED},
+        {"missing", MISSING, ERR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        catalog.RemoveAllItems();
+        KWItem doc = Tracked("Plan.doc", 3);
+        const std::string path = ArchivePath("Plan.kwd");
+        const std::string before = ReadWholeFile(path);
+        const ItemSettings wanted = Rules(1, 2, 0);
+        CKWArchiveLock held;
+        if (c.refusal == HELD) {
+            ASSERT_EQ(held.Take(path.c_str()), 0);
+        }
+        if (c.refusal == WRITE_DENIED) PlatArmFault(PLAT_FAULT_OPEN_WRITE, 1, ERR_ACCESS_DENIED, "Plan.kwd");
+        if (c.refusal == MISSING) PlatDeleteFile(path.c_str());
+        EXPECT_EQ(catalog.ChangeDocumentSettings(doc, wanted), c.expected);
+        held.Release();
+        PlatDisarmFault();
+        // The record keeps what was chosen all the same.
+        EXPECT_TRUE(Same(catalog.GetDocumentRecord(doc)->settings, wanted));
+        if (c.refusal == MISSING) {
+            EXPECT_FALSE(FileExists(path));
+            EXPECT_EQ(catalog.CountVersions(doc), 3);
+            continue;
+        }
+        ItemSettings header = {};
+        ASSERT_EQ(archive.ReadSettings("Plan.kwd", &header), 0);
+        EXPECT_EQ(header.maxVersions, 50);
+        if (c.refusal == WRITE_DENIED) {
+            // The pruning that follows is tried all the same, and works.
+            EXPECT_EQ(SegmentFlags(path), (std::vector<uint32_t>{GONE, KEPT, NEWEST}));
+            EXPECT_EQ(catalog.CountVersions(doc), 2);
+        } else {
+            EXPECT_TRUE(SameBytes(before, ReadWholeFile(path)));
+            EXPECT_EQ(catalog.CountVersions(doc), 3);
+        }
+    }
+}
+
+TEST_F(DeleteTest, ForgettingAnArchiveRemovesItsVersionItemsAndName) {
+    KWItem doc = Tracked("Plan.doc", 3);
+    const std::string before = ReadWholeFile(ArchivePath("Plan.kwd"));
+    catalog.SetChanged(false);
+    ASSERT_EQ(catalog.ForgetArchive(doc), 0);
+    EXPECT_EQ(catalog.CountVersions(doc), 0);
+    EXPECT_TRUE(catalog.GetDocumentRecord(doc)->archiveName.IsEmpty());
+    EXPECT_EQ(catalog.FindDocument(catalog.ParentOf(doc), Doc("Plan.doc", false).c_str()), doc);
+    EXPECT_TRUE(catalog.IsChanged());
+    EXPECT_TRUE(SameBytes(before, ReadWholeFile(ArchivePath("Plan.kwd")))) << "the archive is not touched";
+
+    // With no version items to remove, the name alone leaves the catalog unchanged.
+    KWItem bare = Tracked("Bare.doc", 0);
+    catalog.SetChanged(false);
+    ASSERT_EQ(catalog.ForgetArchive(bare), 0);
+    EXPECT_TRUE(catalog.GetDocumentRecord(bare)->archiveName.IsEmpty());
+    EXPECT_FALSE(catalog.IsChanged());
+    EXPECT_EQ(catalog.ForgetArchive(catalog.ParentOf(bare)), KW_FAILED) << "a category is no document";
+    EXPECT_EQ(catalog.CountDocuments(catalog.ParentOf(bare)), 2);
 }

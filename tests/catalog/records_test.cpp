@@ -26,15 +26,14 @@ TEST(Records, SpecialTypesAreStoredWhenClosed) {
         {".P65", true}, {".p65", true}, {".T65", true}, {".t65", true}, {".XLS", true}, {".xls", true},
         {".Xls", true}, {".xlsx", false}, {".doc", false}, {"", false}, {".P6", false}, {"XLS", false},
     };
-    GlobalDefaultSettings() = StartupDefaultSettings();
-    GlobalDefaultSettings().maxVersions = 7;
+    ItemSettings defaults = StartupDefaultSettings();
+    defaults.maxVersions = 7;
     for (const Case& c : cases) {
         EXPECT_EQ(IsClosedTriggerType(c.extension), c.closed) << c.extension;
-        ItemSettings s = NewCategorySettings(c.extension);
+        ItemSettings s = NewCategorySettings(defaults, c.extension);
         EXPECT_EQ(s.saveTrigger, c.closed ? 1 : 0) << c.extension;
-        EXPECT_EQ(s.maxVersions, 7) << "the rest comes from the global defaults";
+        EXPECT_EQ(s.maxVersions, 7) << "the rest comes from the defaults";
     }
-    GlobalDefaultSettings() = StartupDefaultSettings();
 }
 
 TEST(Records, CloneCopiesEveryFieldAndOwnsItsStrings) {

@@ -41,6 +41,24 @@ TEST_F(TreeTest, AddDocumentMakesCategoryAndDocument) {
     EXPECT_EQ(catalog.GetSelectionKind(), RECORD_DOCUMENT);
 }
 
+TEST_F(TreeTest, NewCategoriesTakeTheirCatalogsDefaults) {
+    ItemSettings defaults = StartupDefaultSettings();
+    defaults.maxVersions = 7;
+    defaults.intervalMinutes = 30;
+    catalog.SetChanged(false);
+    catalog.SetDefaultSettings(defaults);
+    EXPECT_FALSE(catalog.IsChanged()) << "the defaults are no item";
+    KWItem doc = Add(Doc("Plan.doc"));
+    const ItemSettings& taken = catalog.GetCategoryRecord(catalog.ParentOf(doc))->settings;
+    EXPECT_EQ(taken.maxVersions, 7);
+    EXPECT_EQ(taken.intervalMinutes, 30);
+    EXPECT_EQ(catalog.GetDocumentRecord(doc)->settings.maxVersions, 7);
+    // Each catalog has its own.
+    CKWMemoryTree otherTree;
+    CKWCatalog other(&otherTree, &icons, &types);
+    EXPECT_EQ(other.DefaultSettings().maxVersions, 50);
+}
+
 TEST_F(TreeTest, NamesakesAreNumberedAndNumbersAreReused) {
     KWItem first = Add(Doc("a/Plan.doc"));
     KWItem second = Add(Doc("b/Plan.doc"));

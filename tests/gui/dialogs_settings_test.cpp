@@ -1,11 +1,13 @@
 // The settings sheet's pages, driven through their controls with real messages.
+#include "archive/archivefile.h"
 #include "base/strings.h"
 #include "dialogsfixture.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
+#include "resources/resource.h"
 
 TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
-    GlobalDefaultSettings() = Rules(50, 0, 0, 2, 30);
+    catalog.SetDefaultSettings(Rules(50, 0, 0, 2, 30));
     std::vector<std::string> titles;
     std::string shownMax, shownInterval, shownUnit, afterArrows;
     std::vector<std::string> units;
@@ -42,24 +44,24 @@ TEST_F(DialogsTest, GlobalSettingsShowTheDefaultsAndStoreClampedValues) {
     EXPECT_EQ("hours", shownUnit);
     EXPECT_EQ((std::vector<std::string>{"minutes", "hours", "days"}), units);
     EXPECT_EQ("999", afterArrows);
-    EXPECT_EQ("1 999 0d 0h 1000m", Fields(GlobalDefaultSettings()));
+    EXPECT_EQ("1 999 0d 0h 1000m", Fields(catalog.DefaultSettings()));
     EXPECT_TRUE(catalog.IsChanged());
 }
 
 TEST_F(DialogsTest, CancelChangesNothing) {
-    GlobalDefaultSettings() = Rules(50);
+    catalog.SetDefaultSettings(Rules(50));
     script.OnWindow(kSheet, [&](HWND sheet) {
         SetDlgItemTextA(CurrentPage(sheet), IDC_MAX_VERSIONS, "3");
         PostClick(sheet, IDCANCEL);
     });
     EXPECT_FALSE(RunSheet(KW_NO_ITEM));
     EXPECT_EQ("", script.Failure());
-    EXPECT_EQ("0 50 0d 0h 0m", Fields(GlobalDefaultSettings()));
+    EXPECT_EQ("0 50 0d 0h 0m", Fields(catalog.DefaultSettings()));
     EXPECT_FALSE(catalog.IsChanged());
 }
 
 TEST_F(DialogsTest, UnusableEntriesKeepTheirFields) {
-    GlobalDefaultSettings() = Rules(40, 1, 3, 0, 0);
+    catalog.SetDefaultSettings(Rules(40, 1, 3, 0, 0));
     script.OnWindow(kSheet, [&](HWND sheet) {
         HWND page = CurrentPage(sheet);
         SetDlgItemTextA(page, IDC_MAX_VERSIONS, "");
@@ -68,7 +70,7 @@ TEST_F(DialogsTest, UnusableEntriesKeepTheirFields) {
     });
     EXPECT_TRUE(RunSheet(KW_NO_ITEM));
     EXPECT_EQ("", script.Failure());
-    EXPECT_EQ("1 40 3d 0h 0m", Fields(GlobalDefaultSettings()));
+    EXPECT_EQ("1 40 3d 0h 0m", Fields(catalog.DefaultSettings()));
 }
 
 // ---- Item Settings ---------------------------------------------------------
@@ -130,6 +132,31 @@ TEST_F(DialogsTest, DocumentSettingsGoIntoTheRecordAndTheArchiveHeader) {
     EXPECT_TRUE(catalog.IsChanged());
 }
 
+TEST_F(DialogsTest, DocumentSettingsTheArchiveRefusesAreKeptAndTheFailureShown) {
+    KWItem document = Document("Report.doc", 3, Rules(50));
+    script
+        .OnWindow(kSheet, [&](HWND sheet) {
+            ClickButton(CurrentPage(sheet), IDC_TRIGGER_CLOSED);
+            PostClick(sheet, IDOK);
+        })
+        .AnswerBox(kKeepwrite, IDOK);
+    const std::string before = ReadWholeFile(ArchiveOf(document));
+    bool closed = false;
+    {
+        // Another writer holds the archive while the page applies.
+        CKWArchiveLock held;
+        ASSERT_EQ(0, held.Take(ArchiveOf(document).c_str()));
+        closed = RunSheet(document);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ("", script.Failure());
+    EXPECT_EQ((std::vector<std::string>{std::string(kKeepwrite) + "|" + KWLoadString(IDS_OPERATION_FAILED)}),
+              script.boxes);
+    EXPECT_EQ("1 50 0d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
+    EXPECT_TRUE(SameBytes(before, ReadWholeFile(ArchiveOf(document))));
+    EXPECT_TRUE(catalog.IsChanged());
+}
+
 TEST_F(DialogsTest, LoweringTheMaximumAsksAndPrunesTheOldestOnYes) {
     KWItem document = Document("Report.doc", 10, Rules(50));
     KWItem fourth = catalog.NextVersion(catalog.NextVersion(catalog.NextVersion(catalog.FirstVersion(document))));
@@ -167,7 +194,7 @@ TEST_F(DialogsTest, NoToTheLowerMaximumKeepsTheSheetOpenAndChangesNothing) {
             maxAfterNo = ControlText(CurrentPage(sheet), IDC_MAX_VERSIONS);
             PostClick(sheet, IDCANCEL);
         });
-    GlobalDefaultSettings() = Rules(50);
+    catalog.SetDefaultSettings(Rules(50));
     EXPECT_FALSE(RunSheet(document));
     EXPECT_EQ("", script.Failure());
     EXPECT_TRUE(stillOpen);

@@ -32,7 +32,6 @@ std::string Formatted(int id, std::initializer_list<KWInsert> inserts) {
 DialogsTest::DialogsTest() : catalog(&tree, &icons, &types) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    GlobalDefaultSettings() = StartupDefaultSettings();
     archiveFolder = dir / "Archive";
     PlatCreateDirectory(archiveFolder.c_str());
     directory.SetPath(archiveFolder.c_str());
@@ -43,7 +42,6 @@ DialogsTest::DialogsTest() : catalog(&tree, &icons, &types) {
 
 DialogsTest::~DialogsTest() {
     catalog.RemoveAllItems();
-    GlobalDefaultSettings() = StartupDefaultSettings();
 }
 
 KWItem DialogsTest::Document(const std::string& name, int count, const ItemSettings& rules) {

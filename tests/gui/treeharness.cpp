@@ -126,7 +126,6 @@ void TreeWindowTest::TearDownTestSuite() {
 }
 
 void TreeWindowTest::SetUp() {
-    GlobalDefaultSettings() = StartupDefaultSettings();
     ASSERT_NE(owner, nullptr);
     SetWindowLongPtrA(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     PlatCreateDirectory(Archives().c_str());
@@ -137,7 +136,6 @@ void TreeWindowTest::TearDown() {
     CloseTree();
     Pump();
     SetWindowLongPtrA(owner, GWLP_USERDATA, 0);
-    GlobalDefaultSettings() = StartupDefaultSettings();
     FsTest::TearDown();
 }
 
