@@ -233,7 +233,9 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         EXPECT_NE(std::string::npos, shown.find(c.text)) << shown;
         RunLoopMessages();
         EXPECT_EQ(c.sheets, catalog->calls["ShowSettingsSheet"]);
-        if (c.archiveError) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
+        if (c.archiveError) {
+            EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
+        }
     }
     prepareCatalog = nullptr;
 }
