@@ -2,8 +2,9 @@
 
 #include <commctrl.h>
 
-#include <cstdlib>
 #include <cstring>
+
+#include "screenshot.h"
 
 namespace {
 ModalScript* activeScript = nullptr;
@@ -61,7 +62,11 @@ ModalScript& ModalScript::Step(const std::string& what, std::function<bool()> re
 }
 
 ModalScript& ModalScript::Shot(const std::string& caption, const std::string& name) {
-    OnWindow(caption, [name, caption](HWND window) { SaveScreenshot(window, name); });
+    OnWindow(caption, [name](HWND window) {
+        if (!window || !PicturesWanted()) return;
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SaveWindowPicture(window, name);
+    });
     steps_.back().settleMs = kSettleMs;
     return *this;
 }
@@ -173,45 +178,4 @@ std::string PageTitle(HWND sheet, int index) {
     item.cchTextMax = sizeof text;
     SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     return text;
-}
-
-void SaveScreenshot(HWND window, const std::string& name) {
-    const char* folder = getenv("KW_SCREENSHOTS");
-    if (!folder || !*folder || !window) return;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r;
-    GetWindowRect(window, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, previous);
-    DWORD stride = ((static_cast<DWORD>(w) * 3 + 3) & ~3u);
-    DWORD size = stride * static_cast<DWORD>(h);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + size;
-    std::string path = std::string(folder) + "\\" + name + ".bmp";
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(out, &file, sizeof file, &written, nullptr);
-        WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
-        WriteFile(out, bits, size, &written, nullptr);
-        CloseHandle(out);
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }

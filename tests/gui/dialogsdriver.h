@@ -22,7 +22,7 @@ public:
     // Waits for the message box titled `caption`, notes its text in `boxes`
     // and presses `button` (IDOK, IDCANCEL, IDYES, IDNO).
     ModalScript& AnswerBox(const std::string& caption, int button);
-    // A picture of the dialog titled `caption` (see SaveScreenshot), taken a
+    // A picture of the dialog titled `caption` (see SaveWindowPicture), taken a
     // moment after the step before, once the drawing has reached the screen.
     ModalScript& Shot(const std::string& caption, const std::string& name);
 
@@ -68,6 +68,3 @@ HWND CurrentPage(HWND sheet);
 void SelectPage(HWND sheet, int index);
 int PageCount(HWND sheet);
 std::string PageTitle(HWND sheet, int index);
-
-// Saves the window as a BMP into the folder named by KW_SCREENSHOTS, if set.
-void SaveScreenshot(HWND window, const std::string& name);

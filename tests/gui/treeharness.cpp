@@ -7,6 +7,7 @@
 
 #include "catalog/records.h"
 #include "resources/resource.h"
+#include "screenshot.h"
 
 namespace {
 TreeBoxAnswerer* activeAnswerer = nullptr;
@@ -263,38 +264,5 @@ void TreeWindowTest::RecordShell(int32_t result) {
 bool TreeWindowTest::SaveScreenshot(const std::string& path) {
     // The tree draws itself into memory: no race with the screen's own painting.
     HWND window = tree && tree->hwnd ? tree->hwnd : owner;
-    RECT frame;
-    GetWindowRect(window, &frame);
-    int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ previous = SelectObject(memory, picture);
-    SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(memory),
-                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-    SelectObject(memory, previous);
-
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    DWORD rowBytes = ((width * 3 + 3) / 4) * 4;
-    std::string pixels(rowBytes * height, '\0');
-    GetDIBits(memory, picture, 0, height, &pixels[0], reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    DeleteObject(picture);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-    bytes += pixels;
-    WriteWholeFile(path, bytes);
-    return FileExists(path);
+    return WriteWindowPicture(window, path, PictureSource::Print) && FileExists(path);
 }
