@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cstring>
-
 #include "screenshot.h"
 
 namespace {
@@ -19,32 +17,23 @@ struct Search {
 
 BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
     Search* search = reinterpret_cast<Search*>(data);
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (strcmp(className, "#32770") != 0 || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-    char title[256] = {};
-    GetWindowTextA(window, title, sizeof title);
-    if (search->caption != title) return TRUE;
+    if (ClassName(window) != "#32770" || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    if (search->caption != WindowText(window)) return TRUE;
     search->found = window;
     return FALSE;
 }
 
 BOOL CALLBACK CollectDialogs(HWND window, LPARAM data) {
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (strcmp(className, "#32770") == 0 && IsWindowVisible(window))
+    if (ClassName(window) == "#32770" && IsWindowVisible(window))
         reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
     return TRUE;
 }
 
 BOOL CALLBACK LongestStatic(HWND child, LPARAM data) {
-    char className[32] = {};
-    GetClassNameA(child, className, sizeof className);
-    if (_stricmp(className, "Static") != 0) return TRUE;
-    char text[2048] = {};
-    GetWindowTextA(child, text, sizeof text);
+    if (lstrcmpiA(ClassName(child).c_str(), "Static") != 0) return TRUE;
+    std::string text = WindowText(child);
     std::string* longest = reinterpret_cast<std::string*>(data);
-    if (strlen(text) > longest->size()) *longest = text;
+    if (text.size() > longest->size()) *longest = text;
     return TRUE;
 }
 }
@@ -152,10 +141,6 @@ std::string ControlText(HWND dialog, int id) {
     char text[1024] = {};
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
-}
-
-void PostClick(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 void ClickButton(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }

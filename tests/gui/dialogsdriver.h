@@ -1,12 +1,15 @@
 // Driving modal dialogs from inside their own loops: a script of steps run by
 // a thread timer, each step waiting for its window, answering message boxes,
 // and after a time limit closing whatever is still open so the test ends.
+// The steps use the clicks and window texts of the modal answerer (modal.h).
 #pragma once
 #include <windows.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "modal.h"
 
 class ModalScript {
 public:
@@ -59,8 +62,6 @@ HWND FindThreadDialog(const std::string& caption);
 // The longest text of the dialog's static controls: a message box's message.
 std::string DialogMessageText(HWND dialog);
 std::string ControlText(HWND dialog, int id);
-// Posts a click of button `id` of `dialog` as the button itself would report it.
-void PostClick(HWND dialog, int id);
 // Clicks a check box or radio button the way the mouse does.
 void ClickButton(HWND dialog, int id);
 // The sheet's current page, and moving to page `index`.
