@@ -1,5 +1,6 @@
 #include "modal.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -8,7 +9,10 @@ namespace {
 // kind is active at a time, on the test's one thread.
 ModalAnswerer* activeAnswerer = nullptr;
 MenuDriver* activeDriver = nullptr;
+// Marks a window with the serial number of the answerer that noted it; a
+// number, not the address, which the next answerer on the stack may share.
 const char ANSWERED[] = "KWAnswered";
+uintptr_t answerers = 0;
 
 bool SameNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
@@ -49,7 +53,7 @@ void PostClick(HWND dialog, int id) {
 }
 
 ModalAnswerer::ModalAnswerer(Answer answer, DWORD limitMs, std::string caption)
-    : answer_(std::move(answer)), caption_(std::move(caption)) {
+    : answer_(std::move(answer)), caption_(std::move(caption)), serial_(++answerers) {
     activeAnswerer = this;
     hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
     timer_ = SetTimer(nullptr, 0, limitMs, Deadline);
@@ -85,8 +89,9 @@ LRESULT CALLBACK ModalAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam) {
     // Activation comes once the box is built, with its texts in place.
     if (code == HCBT_ACTIVATE && self && self->Matches(window)) {
         ++self->activations_;
-        if (GetPropA(window, ANSWERED) != self) {
-            SetPropA(window, ANSWERED, self);
+        HANDLE mark = reinterpret_cast<HANDLE>(self->serial_);
+        if (GetPropA(window, ANSWERED) != mark) {
+            SetPropA(window, ANSWERED, mark);
             ShownBox box;
             box.window = window;
             box.caption = WindowText(window);

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ private:
 
     Answer answer_;
     std::string caption_;
+    uintptr_t serial_;
     HHOOK hook_ = nullptr;
     UINT_PTR timer_ = 0;
     std::vector<std::pair<UINT_PTR, std::function<void()>>> later_;
