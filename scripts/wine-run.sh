@@ -33,4 +33,10 @@ fonts="$WINEPREFIX/drive_c/windows/Fonts"
 if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ] && [ -d "$fonts" ]; then
   cp /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf.$$" && mv -f "$fonts/marlett.ttf.$$" "$fonts/marlett.ttf"
 fi
+# A program on a display of its own must not join a server left running by
+# the one before, whose desktop is on another display or on none: it waits
+# for that server to end (a few seconds after its last program).
+if [ -n "${KW_WINE_OWN_SERVER:-}" ]; then
+  wineserver -w 2>/dev/null || true
+fi
 exec "$WINE" "$@"

@@ -10,8 +10,8 @@
 #include "base/kwstring.h"
 #include "catalog/ownerlock.h"
 #include "core/settings.h"
-#include "busyindicator.h"
-#include "layout.h"
+#include "core/busyindicator.h"
+#include "core/layout.h"
 #include "mainparts.h"
 #include "window.h"
 

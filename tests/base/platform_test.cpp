@@ -338,7 +338,9 @@ TEST(PlatformText, NarrowTextIsWhatTheCodePageCanHold) {
     for (const NarrowChar& c : NarrowSamples()) {
         text += c.bytes;
         // A character cut at the end of the bytes is no text.
-        if (c.bytes.size() > 1) EXPECT_FALSE(PlatIsNarrowText(c.bytes.data(), c.bytes.size() - 1)) << c.name;
+        if (c.bytes.size() > 1) {
+            EXPECT_FALSE(PlatIsNarrowText(c.bytes.data(), c.bytes.size() - 1)) << c.name;
+        }
     }
     EXPECT_TRUE(PlatIsNarrowText(text.data(), text.size()));
     EXPECT_TRUE(PlatIsNarrowText("", 0));

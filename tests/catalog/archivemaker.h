@@ -10,7 +10,7 @@ struct MadeVersion {
     std::string name;
     FileTime time;
     bool deleted;
-    std::string payload;  // empty: a few bytes naming the version
+    std::string payload = {};  // empty: a few bytes naming the version
 };
 
 // An archive of `documentPath` whose last version is the newest.

@@ -1,5 +1,8 @@
 #include "core/settingsini.h"
 
+#include <array>
+#include <vector>
+
 #include "support/fsfixture.h"
 
 namespace {
@@ -41,28 +44,32 @@ TEST(IniDocument, ReadsEntriesAsTheProfileCallsDo) {
         EXPECT_EQ(c.expected, ValueOf(Parsed(c.text), c.section, c.name)) << c.text;
 }
 
-TEST(IniDocument, SetReplacesAddsAndKeepsEverythingElse) {
-    CKWIniDocument document = Parsed("; kept\r\n[Settings]\r\nArchivePath=old\r\nOther=1\r\n\r\n[Extra]\r\nx=y\r\n");
-    document.Set("settings", "archivepath", "new");
-    document.Set("Settings", "Added", "2");
-    document.Set("DrivePolicy", "2", "60 600");
-    EXPECT_EQ("; kept\r\n[Settings]\r\nArchivePath=new\r\nOther=1\r\nAdded=2\r\n\r\n[Extra]\r\nx=y\r\n"
-              "\r\n[DrivePolicy]\r\n2=60 600\r\n",
-              document.Text());
-}
+struct SetCase {
+    const char* what;
+    const char* before;  // parsed first; null: an empty document
+    std::vector<std::array<const char*, 3>> sets;  // section, name, value, in order
+    const char* after;
+};
 
-TEST(IniDocument, SetFromNothingWritesPlainSections) {
-    CKWIniDocument document;
-    document.Set("Keepwrite", "Version", "1");
-    document.Set("Settings", "ArchivePath", "");
-    EXPECT_EQ("[Keepwrite]\r\nVersion=1\r\n\r\n[Settings]\r\nArchivePath=\r\n", document.Text());
-}
-
-TEST(IniDocument, ValuesWithLineBreaksAreNotWritten) {
-    CKWIniDocument document = Parsed("[Settings]\r\nArchivePath=old\r\n");
-    document.Set("Settings", "ArchivePath", "C:\\x\r\n[Settings]");
-    document.Set("Settings", "Name\nX", "1");
-    EXPECT_EQ("[Settings]\r\nArchivePath=old\r\n", document.Text());
+TEST(IniDocument, SetWritesTheTextTheProfileCallsWould) {
+    const SetCase cases[] = {
+        {"replaces, adds and keeps everything else",
+         "; kept\r\n[Settings]\r\nArchivePath=old\r\nOther=1\r\n\r\n[Extra]\r\nx=y\r\n",
+         {{"settings", "archivepath", "new"}, {"Settings", "Added", "2"}, {"DrivePolicy", "2", "60 600"}},
+         "; kept\r\n[Settings]\r\nArchivePath=new\r\nOther=1\r\nAdded=2\r\n\r\n[Extra]\r\nx=y\r\n"
+         "\r\n[DrivePolicy]\r\n2=60 600\r\n"},
+        {"from nothing writes plain sections", nullptr,
+         {{"Keepwrite", "Version", "1"}, {"Settings", "ArchivePath", ""}},
+         "[Keepwrite]\r\nVersion=1\r\n\r\n[Settings]\r\nArchivePath=\r\n"},
+        {"values and names with line breaks are not written", "[Settings]\r\nArchivePath=old\r\n",
+         {{"Settings", "ArchivePath", "C:\\x\r\n[Settings]"}, {"Settings", "Name\nX", "1"}},
+         "[Settings]\r\nArchivePath=old\r\n"},
+    };
+    for (const SetCase& c : cases) {
+        CKWIniDocument document = c.before ? Parsed(c.before) : CKWIniDocument();
+        for (const auto& set : c.sets) document.Set(set[0], set[1], set[2]);
+        EXPECT_EQ(c.after, document.Text()) << c.what;
+    }
 }
 
 TEST(IniDocument, GarbageNeverMatchesAndSurvivesRewriting) {

@@ -199,7 +199,9 @@ TEST(PatchBuffer, SizeIsHalvedWhileAllocationFails) {
         std::vector<uint32_t> asked(sizes.begin(), sizes.begin() + (refusals < all ? refusals + 1 : all));
         EXPECT_EQ(asked, g_asked) << refusals;
         EXPECT_EQ(refusals < all, block != nullptr) << refusals;
-        if (block) EXPECT_EQ(sizes[static_cast<size_t>(refusals)], size) << refusals;
+        if (block) {
+            EXPECT_EQ(sizes[static_cast<size_t>(refusals)], size) << refusals;
+        }
     }
 }
 }

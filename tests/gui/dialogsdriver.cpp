@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <cstdlib>
-#include <cstring>
+#include "screenshot.h"
 
 namespace {
 ModalScript* activeScript = nullptr;
@@ -18,32 +17,23 @@ struct Search {
 
 BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
     Search* search = reinterpret_cast<Search*>(data);
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (strcmp(className, "#32770") != 0 || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-    char title[256] = {};
-    GetWindowTextA(window, title, sizeof title);
-    if (search->caption != title) return TRUE;
+    if (ClassName(window) != "#32770" || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    if (search->caption != WindowText(window)) return TRUE;
     search->found = window;
     return FALSE;
 }
 
 BOOL CALLBACK CollectDialogs(HWND window, LPARAM data) {
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (strcmp(className, "#32770") == 0 && IsWindowVisible(window))
+    if (ClassName(window) == "#32770" && IsWindowVisible(window))
         reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
     return TRUE;
 }
 
 BOOL CALLBACK LongestStatic(HWND child, LPARAM data) {
-    char className[32] = {};
-    GetClassNameA(child, className, sizeof className);
-    if (_stricmp(className, "Static") != 0) return TRUE;
-    char text[2048] = {};
-    GetWindowTextA(child, text, sizeof text);
+    if (lstrcmpiA(ClassName(child).c_str(), "Static") != 0) return TRUE;
+    std::string text = WindowText(child);
     std::string* longest = reinterpret_cast<std::string*>(data);
-    if (strlen(text) > longest->size()) *longest = text;
+    if (text.size() > longest->size()) *longest = text;
     return TRUE;
 }
 }
@@ -61,7 +51,11 @@ ModalScript& ModalScript::Step(const std::string& what, std::function<bool()> re
 }
 
 ModalScript& ModalScript::Shot(const std::string& caption, const std::string& name) {
-    OnWindow(caption, [name, caption](HWND window) { SaveScreenshot(window, name); });
+    OnWindow(caption, [name](HWND window) {
+        if (!window || !PicturesWanted()) return;
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SaveWindowPicture(window, name);
+    });
     steps_.back().settleMs = kSettleMs;
     return *this;
 }
@@ -149,10 +143,6 @@ std::string ControlText(HWND dialog, int id) {
     return text;
 }
 
-void PostClick(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 void ClickButton(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
 HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
@@ -173,45 +163,4 @@ std::string PageTitle(HWND sheet, int index) {
     item.cchTextMax = sizeof text;
     SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     return text;
-}
-
-void SaveScreenshot(HWND window, const std::string& name) {
-    const char* folder = getenv("KW_SCREENSHOTS");
-    if (!folder || !*folder || !window) return;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r;
-    GetWindowRect(window, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, previous);
-    DWORD stride = ((static_cast<DWORD>(w) * 3 + 3) & ~3u);
-    DWORD size = stride * static_cast<DWORD>(h);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + size;
-    std::string path = std::string(folder) + "\\" + name + ".bmp";
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(out, &file, sizeof file, &written, nullptr);
-        WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
-        WriteFile(out, bits, size, &written, nullptr);
-        CloseHandle(out);
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }

@@ -1,12 +1,15 @@
 // Driving modal dialogs from inside their own loops: a script of steps run by
 // a thread timer, each step waiting for its window, answering message boxes,
 // and after a time limit closing whatever is still open so the test ends.
+// The steps use the clicks and window texts of the modal answerer (modal.h).
 #pragma once
 #include <windows.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "modal.h"
 
 class ModalScript {
 public:
@@ -22,7 +25,7 @@ public:
     // Waits for the message box titled `caption`, notes its text in `boxes`
     // and presses `button` (IDOK, IDCANCEL, IDYES, IDNO).
     ModalScript& AnswerBox(const std::string& caption, int button);
-    // A picture of the dialog titled `caption` (see SaveScreenshot), taken a
+    // A picture of the dialog titled `caption` (see SaveWindowPicture), taken a
     // moment after the step before, once the drawing has reached the screen.
     ModalScript& Shot(const std::string& caption, const std::string& name);
 
@@ -59,8 +62,6 @@ HWND FindThreadDialog(const std::string& caption);
 // The longest text of the dialog's static controls: a message box's message.
 std::string DialogMessageText(HWND dialog);
 std::string ControlText(HWND dialog, int id);
-// Posts a click of button `id` of `dialog` as the button itself would report it.
-void PostClick(HWND dialog, int id);
 // Clicks a check box or radio button the way the mouse does.
 void ClickButton(HWND dialog, int id);
 // The sheet's current page, and moving to page `index`.
@@ -68,6 +69,3 @@ HWND CurrentPage(HWND sheet);
 void SelectPage(HWND sheet, int index);
 int PageCount(HWND sheet);
 std::string PageTitle(HWND sheet, int index);
-
-// Saves the window as a BMP into the folder named by KW_SCREENSHOTS, if set.
-void SaveScreenshot(HWND window, const std::string& name);

@@ -3,6 +3,7 @@
 add_executable(help_gui_tests
   help_test.cpp
   helpdriver.cpp
+  modal.cpp
   screenshot.cpp
   ${PROJECT_SOURCE_DIR}/src/resources/keepwrite.rc
   ${PROJECT_SOURCE_DIR}/tests/support/fsfixture.cpp

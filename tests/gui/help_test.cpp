@@ -35,8 +35,6 @@ int ViewerWindows() {
     return count;
 }
 
-void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
-
 // The main window's part: a help request from its menu goes to the help service.
 INT_PTR CALLBACK MenuOwnerProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_HELP) return FALSE;
@@ -131,7 +129,7 @@ TEST_F(HelpGui, AboutBoxTakesThePictureSizeDrawsItAndClosesOnAClickOrEsc) {
     for (const Closer& closer : closers) {
         RECT client = {}, frame = {};
         bool textHidden = false, samePixels = true;
-        ModalWatch watch("About Keepwrite", [&](HWND box) {
+        ModalAnswerer watch("About Keepwrite", [&](HWND box) {
             GetClientRect(box, &client);
             GetWindowRect(box, &frame);
             textHidden = !IsWindowVisible(GetDlgItem(box, IDC_ABOUT_TEXT));
@@ -183,7 +181,7 @@ TEST_F(HelpGui, WithoutAViewerHelpRequestsSayHelpCouldNotBeOpenedAndFieldHelpSta
     for (const Case& c : cases) {
         std::string text;
         HWND boxOwner = nullptr;
-        ModalWatch watch("Keepwrite", [&](HWND box) {
+        ModalAnswerer watch("Keepwrite", [&](HWND box) {
             text = StaticText(box);
             boxOwner = GetWindow(box, GW_OWNER);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -198,7 +196,7 @@ TEST_F(HelpGui, WithoutAViewerHelpRequestsSayHelpCouldNotBeOpenedAndFieldHelpSta
     DestroyMenu(menu);
 
     MakePage();
-    ModalWatch watch("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+    ModalAnswerer watch("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
     HELPINFO f1 = WindowRequest(maxVersions);
     ShowFieldHelp(&f1);
     ShowFieldContextHelp(label, POINT{1, 1});
@@ -212,7 +210,7 @@ TEST_F(HelpGui, CompiledHelpShowsContentsAndTopicsInOneViewerThatClosesAtShutDow
     SetHelpDirectory(builtFolder.c_str());
     // Where the HTML engine draws the pages; Wine's is switched off in the tests.
     SetHtmlHelpShowsPages(1);
-    ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+    ModalAnswerer noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
     EXPECT_TRUE(ShowHelp(owner, nullptr));
     EXPECT_TRUE(ShowHelp(owner, nullptr));
     HELPINFO moreInfo = MoreInfoRequest(HELP_VOLUME_FULL);
@@ -248,7 +246,7 @@ TEST_F(HelpGui, WithoutTheHtmlEngineThePagesOpenInTheBrowser) {
     };
     for (const Case& c : cases) {
         opened.clear();
-        ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+        ModalAnswerer noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
         EXPECT_TRUE(ShowHelp(owner, c.request)) << c.what;
         EXPECT_FALSE(noBox.Seen()) << c.what;
         ASSERT_EQ(1u, opened.size()) << c.what;
@@ -271,7 +269,7 @@ TEST_F(HelpGui, WithoutTheHtmlEngineThePagesOpenInTheBrowser) {
     // A browser that does not take the page: the help says it could not be opened.
     browserTakes = false;
     std::string text;
-    ModalWatch box("Keepwrite", [&](HWND shown) {
+    ModalAnswerer box("Keepwrite", [&](HWND shown) {
         text = StaticText(shown);
         PostMessageA(shown, WM_COMMAND, IDOK, 0);
     });
@@ -295,16 +293,17 @@ TEST_F(HelpGui, F1OnExitInAMenuShowsItsPopUpUntilTheNextClick) {
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, CMD_OPEN, "&Open");
     AppendMenuA(menu, MF_STRING, CMD_EXIT, "E&xit");
-    ModalWatch noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+    ModalAnswerer noBox("Keepwrite", [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
 
     // Inside the menu's own loop: down twice to Exit, then F1.
     SetForegroundWindow(owner);
     PostMessageA(owner, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageA(owner, WM_KEYDOWN, VK_DOWN, 0);
     PostMessageA(owner, WM_KEYDOWN, VK_F1, 0);
-    UINT_PTR deadline = SetTimer(nullptr, 0, 10000, CloseMenu);
-    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 300, 200, 0, owner, nullptr);
-    KillTimer(nullptr, deadline);
+    {
+        MenuDriver deadline(nullptr, true, 0);
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, 300, 200, 0, owner, nullptr);
+    }
 
     HWND popup = HelpPopupWindow();
     ASSERT_NE(nullptr, popup);

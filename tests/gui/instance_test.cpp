@@ -177,12 +177,16 @@ TEST(Program, WarnsOfAnUnusableArchiveLocationAndLeavesADamagedCatalogAlone) {
         }
         // As a running kwarc scan holds it; the program must leave the catalog alone.
         CKWOwnerLock kwarc;
-        if (c.ownedByKwarc) ASSERT_EQ(0, kwarc.Take(archive.c_str(), OWNER_KWARC));
+        if (c.ownedByKwarc) {
+            ASSERT_EQ(0, kwarc.Take(archive.c_str(), OWNER_KWARC));
+        }
         RunningProgram program(copy.Path());
         ASSERT_TRUE(program.Started());
         std::string shown = AnswerBox("Keepwrite", IDCANCEL);
         EXPECT_NE(std::string::npos, shown.find(c.text)) << shown;
-        if (c.ownedByKwarc) EXPECT_NE(std::string::npos, shown.find(archive)) << "names the folder: " << shown;
+        if (c.ownedByKwarc) {
+            EXPECT_NE(std::string::npos, shown.find(archive)) << "names the folder: " << shown;
+        }
         HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
         ASSERT_NE(nullptr, main);
         EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, LIMIT_MS));
@@ -190,6 +194,8 @@ TEST(Program, WarnsOfAnUnusableArchiveLocationAndLeavesADamagedCatalogAlone) {
         DWORD code = 1234;
         ASSERT_TRUE(program.WaitForExit(LIMIT_MS, &code));
         EXPECT_EQ(0u, code);
-        if (!c.archiveIsAFile) EXPECT_EQ(damaged, ReadWholeFile(catalog)) << "the catalog is untouched";
+        if (!c.archiveIsAFile) {
+            EXPECT_EQ(damaged, ReadWholeFile(catalog)) << "the catalog is untouched";
+        }
     }
 }

@@ -18,7 +18,7 @@ bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(
 }
 
 TEST_F(MainWindowTest, ClosingAsksAndCancelKeepsTheWindow) {
-    BoxAnswerer answer({IDCANCEL});
+    ModalAnswerer answer(PressAll({IDCANCEL}));
     SendMessageA(app->hwnd, WM_CLOSE, 0, 0);
     ASSERT_EQ(1, answer.Count());
     EXPECT_FALSE(answer.TimedOut());
@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, ClosingAsksAndCancelKeepsTheWindow) {
 
 TEST_F(MainWindowTest, ClosingConfirmedDestroysTheWindowAndEndsTheLoop) {
     HWND window = app->hwnd;
-    BoxAnswerer answer({IDOK});
+    ModalAnswerer answer(PressAll({IDOK}));
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(1, answer.Count());
     EXPECT_FALSE(IsWindow(window));
@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, ClosingWhileMinimizedAsksNothing) {
     ShowWindow(app->hwnd, SW_MINIMIZE);
     ASSERT_TRUE(app->settings.minimized);
     HWND window = app->hwnd;
-    BoxAnswerer answer({IDCANCEL}, 3000);
+    ModalAnswerer answer(PressAll({IDCANCEL}), 3000);
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, answer.Count());
     EXPECT_FALSE(IsWindow(window));
@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, ClosingWhileMinimizedAsksNothing) {
 }
 
 TEST_F(MainWindowTest, ExitCommandOnlyPostsTheQuitMessage) {
-    BoxAnswerer answer({IDOK});
+    ModalAnswerer answer(PressAll({IDOK}));
     SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(CMD_EXIT, 0), 0);
     EXPECT_EQ(1, answer.Count());
     EXPECT_TRUE(IsWindow(app->hwnd));
@@ -62,13 +62,13 @@ TEST_F(MainWindowTest, ExitCommandOnlyPostsTheQuitMessage) {
 
 TEST_F(MainWindowTest, LogOffAsksOnlyWhileAJobRuns) {
     {
-        BoxAnswerer answer({IDCANCEL}, 3000);
+        ModalAnswerer answer(PressAll({IDCANCEL}), 3000);
         EXPECT_EQ(TRUE, SendMessageA(app->hwnd, WM_QUERYENDSESSION, 0, 0));
         EXPECT_EQ(0, answer.Count());
     }
     engine->working = true;
     {
-        BoxAnswerer answer({IDCANCEL});
+        ModalAnswerer answer(PressAll({IDCANCEL}));
         EXPECT_EQ(FALSE, SendMessageA(app->hwnd, WM_QUERYENDSESSION, 0, 0));
         EXPECT_EQ(1, answer.Count());
         EXPECT_EQ("Keepwrite -Still Working!", answer.Box().caption);
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, LogOffAsksOnlyWhileAJobRuns) {
         EXPECT_EQ(STILL_WORKING_TEXT, answer.Box().texts.back());
     }
     {
-        BoxAnswerer answer({IDOK});
+        ModalAnswerer answer(PressAll({IDOK}));
         EXPECT_EQ(TRUE, SendMessageA(app->hwnd, WM_QUERYENDSESSION, 0, 0));
     }
 }
@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, BusyIndicatorRunsFromTheSecondJobStepUntilItsCycleEnds) {
 
 TEST_F(MainWindowTest, FullVolumeShowsTheDialogOnceAndClearsTheFlag) {
     engine->volumeFull = true;
-    BoxAnswerer answer({IDOK});
+    ModalAnswerer answer(PressAll({IDOK}));
     app->OnIdle();
     EXPECT_EQ(1, answer.Count());
     EXPECT_EQ("Keepwrite Archive Volume Full", answer.Box().caption);
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, DisplayChangeBringsAWindowOffTheScreenBack) {
 }
 
 TEST_F(MainWindowTest, ShowOperationFailedIsAWarningWithOneOkButton) {
-    BoxAnswerer answer({IDOK});
+    ModalAnswerer answer(PressAll({IDOK}));
     ShowOperationFailed(Instance(), app->hwnd);
     ASSERT_EQ(1, answer.Count());
     EXPECT_EQ("Keepwrite", answer.Box().caption);
@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         Close();
         programDirectory = programFolder.Path() + (c.archiveMissing ? "\\missing\\" : "\\");
         prepareCatalog = [](FakeCatalog* fake) { fake->warnings = true; };
-        BoxAnswerer answer({c.press});
+        ModalAnswerer answer(PressAll({c.press}));
         Open(c.withTree);
         ASSERT_EQ(1, answer.Count());
         EXPECT_EQ("Keepwrite", answer.Box().caption);
@@ -232,7 +232,9 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         EXPECT_NE(std::string::npos, shown.find(c.text)) << shown;
         RunLoopMessages();
         EXPECT_EQ(c.sheets, catalog->calls["ShowSettingsSheet"]);
-        if (c.archiveMissing) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
+        if (c.archiveMissing) {
+            EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
+        }
     }
     prepareCatalog = nullptr;
     programDirectory = programFolder.Path() + "\\";
@@ -262,13 +264,13 @@ TEST_F(MainWindowTest, ClosingByAnyRouteKeepsThePlacementForTheNextStart) {
         PumpWaiting();
         switch (c.route) {
         case CloseRoute::CloseBox: {
-            BoxAnswerer answer({IDOK}, 3000);
+            ModalAnswerer answer(PressAll({IDOK}), 3000);
             SendMessageA(app->hwnd, WM_CLOSE, 0, 0);
             EXPECT_FALSE(IsWindow(app->hwnd)) << c.what;
             break;
         }
         case CloseRoute::ExitCommand: {
-            BoxAnswerer answer({IDOK});
+            ModalAnswerer answer(PressAll({IDOK}));
             SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(CMD_EXIT, 0), 0);
             break;
         }

@@ -164,37 +164,6 @@ TEST_F(WindowWithoutCatalogTest, PrintWindowIsGreyForGoodAndItemCommandsToo) {
 }
 
 namespace {
-// Presses F1 once the menu is up, and closes a menu that is still open at the deadline.
-struct MenuKeyDriver {
-    static MenuKeyDriver* active;
-    bool inMenu = false, pressed = false;
-    UINT_PTR timer = 0;
-    DWORD started = GetTickCount();
-    HHOOK hook = nullptr;
-
-    MenuKeyDriver() {
-        active = this;
-        hook = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
-        timer = SetTimer(nullptr, 0, 20, Tick);
-    }
-    ~MenuKeyDriver() {
-        UnhookWindowsHookEx(hook);
-        KillTimer(nullptr, timer);
-        active = nullptr;
-    }
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && active && call->message == WM_ENTERMENULOOP) active->inMenu = true;
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (!active) return;
-        if (active->inMenu && !active->pressed) active->pressed = TypeKey(VK_F1);
-        if (GetTickCount() - active->started > 10000) EndMenu();
-    }
-};
-MenuKeyDriver* MenuKeyDriver::active = nullptr;
-
 // The help built beside the program.
 std::string BuiltHelpFolder() {
     char path[MAX_PATH] = {};
@@ -213,19 +182,20 @@ TEST_F(MainWindowTest, F1InTheFileMenuShowsOnlyTheItemsPopUp) {
         opened.push_back(path);
         return true;
     });
-    BoxAnswerer noBox({IDOK}, 5000);
+    ModalAnswerer noBox(PressAll({IDOK}), 5000);
     SetForegroundWindow(app->hwnd);
     SetFocus(catalog->GetWindow());
     bool released = false;
     {
-        MenuKeyDriver driver;
+        // Presses F1 once the menu is up; a menu still open at the deadline is closed.
+        MenuDriver driver([] { return TypeKey(VK_F1); }, false, 0);
         // The keyboard way into the File menu: Open is highlighted.
         PostMessageA(app->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 'f');
         PumpUntil([&] { return released; }, 10000, [&](MSG& msg) {
             if (IsKeyRelease(msg, VK_F1)) released = true;
             DispatchLoopMessage(*app, accelerators, msg);
         });
-        EXPECT_TRUE(driver.pressed);
+        EXPECT_TRUE(driver.Done());
     }
     EXPECT_TRUE(released);
     RunLoopMessages();
@@ -249,7 +219,7 @@ TEST_F(MainWindowTest, HelpTopicsBringsTheViewerToTheFront) {
     SetHelpDirectory(folder.c_str());
     // Where the HTML engine draws the pages; Wine's is switched off in the tests.
     SetHtmlHelpShowsPages(1);
-    BoxAnswerer noBox({IDOK}, 5000);
+    ModalAnswerer noBox(PressAll({IDOK}), 5000);
     SetForegroundWindow(app->hwnd);
     for (HWND from : {app->helpButton, catalog->GetWindow()}) {
         SetForegroundWindow(app->hwnd);

@@ -12,31 +12,16 @@
 #include <winspool.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "modal.h"
 #include "printscene.h"
 #include "ui/printsetup.h"
 #include "ui/printwindow.h"
 
 namespace {
-const UINT ANSWER_PERIOD_MS = 250;
-const int ANSWER_TRIES = 120;  // 30 seconds for a dialog to appear
-
-struct Answer {
-    int fromPage, toPage;  // 0: all pages
-    const int* margins;    // four values, or none
-    int tries;
-} answer;
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
-    char name[16];
-    if (IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) && strcmp(name, "#32770") == 0) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
+// A dialog still open after this is cancelled, so that the harness always ends.
+const DWORD DIALOG_LIMIT_MS = 120000;
 
 void SetMargin(HWND dialog, int id, int thousandths) {
     char text[32];
@@ -45,38 +30,30 @@ void SetMargin(HWND dialog, int id, int thousandths) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// Runs inside the dialog's own message loop.
-void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog) {
-        if (++answer.tries >= ANSWER_TRIES) {
-            KillTimer(nullptr, timer);
-            fprintf(stderr, "print_harness: no dialog appeared\n");
-            ExitProcess(2);
-        }
-        return;
-    }
-    KillTimer(nullptr, timer);
-    if (answer.margins) {
-        SetMargin(dialog, edt4, answer.margins[0]);
-        SetMargin(dialog, edt5, answer.margins[1]);
-        SetMargin(dialog, edt6, answer.margins[2]);
-        SetMargin(dialog, edt7, answer.margins[3]);
-    } else if (answer.fromPage > 0) {
+// Fills in the dialog that came up and presses OK, from the dialog's own loop.
+void AnswerDialog(HWND dialog, const int* margins, int fromPage, int toPage) {
+    if (margins) {
+        SetMargin(dialog, edt4, margins[0]);
+        SetMargin(dialog, edt5, margins[1]);
+        SetMargin(dialog, edt6, margins[2]);
+        SetMargin(dialog, edt7, margins[3]);
+    } else if (fromPage > 0) {
         SendDlgItemMessageA(dialog, rad3, BM_CLICK, 0, 0);
-        SetDlgItemInt(dialog, edt1, answer.fromPage, FALSE);
-        SetDlgItemInt(dialog, edt2, answer.toPage, FALSE);
+        SetDlgItemInt(dialog, edt1, fromPage, FALSE);
+        SetDlgItemInt(dialog, edt2, toPage, FALSE);
     }
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    PostClick(dialog, IDOK);
 }
 
-void ExpectDialog(const int* margins, int fromPage, int toPage) {
-    answer.margins = margins;
-    answer.fromPage = fromPage;
-    answer.toPage = toPage;
-    answer.tries = 0;
-    SetTimer(nullptr, 0, ANSWER_PERIOD_MS, AnswerDialog);
+// The answerer for the next dialog; one that never came ends the harness.
+ModalAnswerer::Answer Answering(const int* margins, int fromPage, int toPage) {
+    return ActOnFirst([=](HWND dialog) { AnswerDialog(dialog, margins, fromPage, toPage); });
+}
+
+void ExpectSeen(const ModalAnswerer& answer) {
+    if (answer.Seen()) return;
+    fprintf(stderr, "print_harness: no dialog appeared\n");
+    ExitProcess(2);
 }
 }  // namespace
 
@@ -103,15 +80,20 @@ int main(int argc, char** argv) {
     PageSetupState& setup = ProcessPageSetup();
     InitPageSetup(setup);
     if (withMargins) {
-        ExpectDialog(margins, 0, 0);
+        ModalAnswerer answer(Answering(margins, 0, 0), DIALOG_LIMIT_MS);
         RunPageSetup(scene.tree, setup);
+        ExpectSeen(answer);
         KWPrintMargins m = PageSetupMargins(setup);
         printf("margins %ld %ld %ld %ld, printer %s\n", static_cast<long>(m.left), static_cast<long>(m.top),
                static_cast<long>(m.right), static_cast<long>(m.bottom), setup.dialog.hDevNames ? "chosen" : "none");
     }
     printf("rows %d, row height %d\n", scene.VisibleRows(), static_cast<int>(TreeView_GetItemHeight(scene.tree)));
-    ExpectDialog(nullptr, fromPage, toPage);
-    bool printed = RunPrintWindow(scene.tree, scene.tree, *scene.catalog, setup);
+    bool printed = false;
+    {
+        ModalAnswerer answer(Answering(nullptr, fromPage, toPage), DIALOG_LIMIT_MS);
+        printed = RunPrintWindow(scene.tree, scene.tree, *scene.catalog, setup);
+        ExpectSeen(answer);
+    }
     printf("printed %s\n", printed ? "yes" : "no");
     ReleasePageSetup(setup);
     return printed ? 0 : 1;

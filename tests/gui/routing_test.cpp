@@ -38,7 +38,7 @@ TEST_F(MainWindowTest, EveryCommandOfTheTableHasAHandlerAndOnlyThoseAreHandled) 
 TEST_F(MainWindowTest, DeleteAndSettingsGiveTheFocusBackToTheTree) {
     for (int command : {CMD_DELETE, CMD_SETTINGS, CMD_HELP_TOPICS}) {
         SetFocus(app->helpButton);
-        BoxAnswerer noHelpHere({IDOK});  // no help file beside the test: the box says so
+        ModalAnswerer noHelpHere(PressAll({IDOK}));  // no help file beside the test: the box says so
         SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
         EXPECT_EQ(catalog->GetWindow(), GetFocus()) << "command " << command;
     }

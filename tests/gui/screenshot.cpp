@@ -3,21 +3,35 @@
 #include <fstream>
 #include <vector>
 
-void SaveWindowPicture(HWND window, const std::string& name) {
+namespace {
+std::string PictureFolder() {
     char folder[MAX_PATH] = {};
-    if (!GetEnvironmentVariableA("KW_SCREENSHOTS", folder, sizeof folder)) return;
+    DWORD n = GetEnvironmentVariableA("KW_SCREENSHOTS", folder, sizeof folder);
+    return n && n < sizeof folder ? std::string(folder, n) : std::string();
+}
+}
+
+bool WriteWindowPicture(HWND window, const std::string& path, PictureSource source) {
+    if (!window) return false;
     RECT area;
     GetWindowRect(window, &area);
-    // A maximized window's frame reaches past the screen's edges.
-    RECT screenArea = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    IntersectRect(&area, &area, &screenArea);
+    if (source == PictureSource::Screen) {
+        // A maximized window's frame reaches past the screen's edges.
+        RECT screenArea = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&area, &area, &screenArea);
+    }
     int width = area.right - area.left, height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return false;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ previous = SelectObject(memory, picture);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    if (source == PictureSource::Screen) {
+        BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    } else {
+        SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(memory),
+                     PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    }
     SelectObject(memory, previous);
     BITMAPINFOHEADER info = {};
     info.biSize = sizeof info;
@@ -27,8 +41,9 @@ void SaveWindowPicture(HWND window, const std::string& name) {
     info.biBitCount = 24;
     info.biCompression = BI_RGB;
     DWORD row = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    std::vector<char> pixels(row * height);
-    GetDIBits(memory, picture, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    std::vector<char> pixels(row * static_cast<DWORD>(height));
+    GetDIBits(memory, picture, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+              DIB_RGB_COLORS);
     DeleteObject(picture);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
@@ -36,8 +51,17 @@ void SaveWindowPicture(HWND window, const std::string& name) {
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof file + sizeof info;
     file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::ofstream out(std::string(folder) + "\\" + name + ".bmp", std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&file), sizeof file);
     out.write(reinterpret_cast<const char*>(&info), sizeof info);
     out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    out.close();
+    return !out.fail();
+}
+
+bool PicturesWanted() { return !PictureFolder().empty(); }
+
+void SaveWindowPicture(HWND window, const std::string& name) {
+    std::string folder = PictureFolder();
+    if (!folder.empty()) WriteWindowPicture(window, folder + "\\" + name + ".bmp");
 }

@@ -4,6 +4,17 @@
 
 #include <string>
 
+// Where a picture comes from: what the screen shows of the window, or what the
+// window draws of itself into memory (WM_PRINT), which never races the
+// screen's own painting.
+enum class PictureSource { Screen, Print };
+
+// Writes the picture of `window` as a BMP file at `path`; answers whether the
+// whole file was written.
+bool WriteWindowPicture(HWND window, const std::string& path, PictureSource source = PictureSource::Screen);
+
+// Whether KW_SCREENSHOTS names a folder for pictures.
+bool PicturesWanted();
 // Writes what the screen shows of `window` as NAME.bmp into the folder that
 // KW_SCREENSHOTS names; does nothing where it is not set.
 void SaveWindowPicture(HWND window, const std::string& name);

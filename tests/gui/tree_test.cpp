@@ -179,7 +179,7 @@ TEST_F(TreeTest, OleDragsOfferACopyOfFileListsOnly) {
 
 TEST_F(TreeTest, UnwritableArchiveDirectoryRefusesAnOleDropToo) {
     archives.SetPath((dir / "missing").c_str());
-    TreeBoxAnswerer boxes({IDOK});
+    ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
     OleDropFiles({MakeFile("docs/Plan.txt")});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("The operation could not be completed because the", 0), 0u);
@@ -201,7 +201,7 @@ TEST_F(TreeTest, ArchiveWhoseNameIsTakenIsRefusedWithAMessage) {
     std::string archiveName = tree->Catalog().GetDocumentRecord(report)->archiveName.Get();
     std::string other = MakeArchiveElsewhere("other", MakeFile("other/Report.txt"));
     ASSERT_EQ(other.substr(other.size() - archiveName.size()), archiveName);
-    TreeBoxAnswerer boxes({IDOK});
+    ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
     Drop({other});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].caption, "Keepwrite");
@@ -212,7 +212,7 @@ TEST_F(TreeTest, ArchiveWhoseNameIsTakenIsRefusedWithAMessage) {
 
 TEST_F(TreeTest, UnwritableArchiveDirectoryRefusesTheWholeDrop) {
     archives.SetPath((dir / "missing").c_str());
-    TreeBoxAnswerer boxes({IDOK});
+    ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
     Drop({MakeFile("docs/Plan.txt")});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("The operation could not be completed because the", 0), 0u);
@@ -225,7 +225,7 @@ TEST_F(TreeTest, OwnerHearsOfEveryItemBeforeItGoes) {
     notices.clear();
     Select(oldest);
     {
-        TreeBoxAnswerer boxes({IDOK});
+        ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
         PressKey(VK_DELETE);
         PressKey(VK_DELETE, true);  // the key held down deletes only once
         ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -245,7 +245,7 @@ TEST_F(TreeTest, OwnerHearsOfEveryItemBeforeItGoes) {
     Select(report);
     std::string archive = InArchives(tree->Catalog().GetDocumentRecord(report)->archiveName.Get());
     {
-        TreeBoxAnswerer boxes({IDOK});
+        ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
         tree->Commands().DeleteSelected();
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text.rfind("You have chosen to delete ALL versions of", 0), 0u);
@@ -264,7 +264,7 @@ TEST_F(TreeTest, OwnerHearsOfEveryItemBeforeItGoes) {
 TEST_F(TreeTest, CancelledDeletionAndTheNewestVersionChangeNothing) {
     KWItem report = DropReport();
     notices.clear();
-    TreeBoxAnswerer boxes({IDCANCEL, IDOK, IDCANCEL});
+    ModalAnswerer boxes(PressEach({IDCANCEL, IDOK, IDCANCEL}), TREE_BOX_LIMIT_MS);
     Select(Version(report, 1));
     tree->Commands().DeleteSelected();
     Select(Version(report, 2));
@@ -340,13 +340,13 @@ TEST_F(TreeTest, CopyToThroughTheRealSaveDialog) {
     target += "\\Chosen.txt";
     static std::string typed;
     typed = target;
-    TreeBoxAnswerer boxes({IDOK});
-    boxes.prepare = [](HWND box, const AnsweredBox&) {
-        // The file name field of both dialog styles.
-        HWND name = GetDlgItem(box, 0x47c);
-        if (!name) name = GetDlgItem(box, 0x480);
-        SetWindowTextA(name, typed.c_str());
-    };
+    ModalAnswerer boxes(PressEach({IDOK}, [](HWND box, const ShownBox&) {
+                            // The file name field of both dialog styles.
+                            HWND name = GetDlgItem(box, 0x47c);
+                            if (!name) name = GetDlgItem(box, 0x480);
+                            SetWindowTextA(name, typed.c_str());
+                        }),
+                        TREE_BOX_LIMIT_MS);
     Select(Version(report, 0));
     tree->Commands().CopySelectedTo();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -364,7 +364,7 @@ TEST_F(TreeTest, LocateRewritesTheArchiveHeaderPath) {
     chosenFiles = {moved};
     Select(report);
     {
-        TreeBoxAnswerer boxes({IDOK});
+        ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
         tree->Commands().OpenSelected();
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text.rfind("The original document could not be found.", 0), 0u);
@@ -383,7 +383,7 @@ TEST_F(TreeTest, LocateRewritesTheArchiveHeaderPath) {
 TEST_F(TreeTest, OpenWithoutAnAssociationSaysSo) {
     Drop({MakeFile("docs/Data.kwnoassoc")});
     Select(tree->Catalog().FirstDocument(tree->Catalog().FirstCategory()));
-    TreeBoxAnswerer boxes({IDOK, IDOK});
+    ModalAnswerer boxes(PressEach({IDOK, IDOK}), TREE_BOX_LIMIT_MS);
     tree->Commands().OpenSelected();
     tree->Commands().PrintSelected();
     ASSERT_EQ(boxes.Boxes().size(), 2u);

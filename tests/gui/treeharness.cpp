@@ -8,79 +8,10 @@
 #include "catalog/records.h"
 #include "resources/resource.h"
 #include "ui/uinames.h"
+#include "screenshot.h"
 
 namespace {
-TreeBoxAnswerer* activeAnswerer = nullptr;
 const char OWNER_CLASS[] = "KWTreeHarness";
-
-std::string ClassOf(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[2048] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-BOOL CALLBACK CollectText(HWND child, LPARAM param) {
-    std::string* text = reinterpret_cast<std::string*>(param);
-    if (lstrcmpiA(ClassOf(child).c_str(), "Static") == 0 && !TextOf(child).empty()) {
-        if (!text->empty()) *text += '\n';
-        *text += TextOf(child);
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CancelBox(HWND window, LPARAM) {
-    if (ClassOf(window) == "#32770" && IsWindowVisible(window)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-    return TRUE;
-}
-}
-
-TreeBoxAnswerer::TreeBoxAnswerer(std::vector<int> presses, DWORD limitMs)
-    : presses_(presses.begin(), presses.end()) {
-    activeAnswerer = this;
-    hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    timer_ = SetTimer(nullptr, 0, limitMs, Deadline);
-}
-
-TreeBoxAnswerer::~TreeBoxAnswerer() {
-    if (hook_) UnhookWindowsHookEx(hook_);
-    if (timer_) KillTimer(nullptr, timer_);
-    activeAnswerer = nullptr;
-}
-
-void TreeBoxAnswerer::Answer(HWND box) {
-    AnsweredBox shown;
-    shown.caption = TextOf(box);
-    EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&shown.text));
-    shown.pressed = presses_.empty() ? IDCANCEL : presses_.front();
-    if (!presses_.empty()) presses_.pop_front();
-    if (prepare) prepare(box, shown);
-    boxes_.push_back(shown);
-    // Posted, so that the box's own loop handles it once it runs.
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(shown.pressed, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, shown.pressed)));
-}
-
-LRESULT CALLBACK TreeBoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam) {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    // Activation comes once the box is built, with its texts in place.
-    if (code == HCBT_ACTIVATE && activeAnswerer && ClassOf(window) == "#32770" &&
-        !GetPropA(window, "KWAnswered")) {
-        SetPropA(window, "KWAnswered", window);
-        activeAnswerer->Answer(window);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-void CALLBACK TreeBoxAnswerer::Deadline(HWND, UINT, UINT_PTR, DWORD) {
-    if (!activeAnswerer) return;
-    activeAnswerer->timedOut_ = true;
-    EnumThreadWindows(GetCurrentThreadId(), CancelBox, 0);
 }
 
 LRESULT CALLBACK TreeWindowTest::OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -200,13 +131,7 @@ void TreeWindowTest::Drop(const std::vector<std::string>& paths) {
     Pump();
 }
 
-void TreeWindowTest::Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+void TreeWindowTest::Pump() { PumpWaiting(); }
 
 bool TreeWindowTest::PumpPastKeyRelease(WORD key, DWORD limitMs) {
     DWORD start = GetTickCount();
@@ -262,38 +187,5 @@ void TreeWindowTest::RecordShell(int32_t result) {
 bool TreeWindowTest::SaveScreenshot(const std::string& path) {
     // The tree draws itself into memory: no race with the screen's own painting.
     HWND window = tree && tree->hwnd ? tree->hwnd : owner;
-    RECT frame;
-    GetWindowRect(window, &frame);
-    int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ previous = SelectObject(memory, picture);
-    SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(memory),
-                 PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-    SelectObject(memory, previous);
-
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    DWORD rowBytes = ((width * 3 + 3) / 4) * 4;
-    std::string pixels(rowBytes * height, '\0');
-    GetDIBits(memory, picture, 0, height, &pixels[0], reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    DeleteObject(picture);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-    bytes += pixels;
-    WriteWholeFile(path, bytes);
-    return FileExists(path);
+    return WriteWindowPicture(window, path, PictureSource::Print) && FileExists(path);
 }

@@ -1,6 +1,5 @@
 // A top-level window that owns a catalog tree window over a temporary archive
-// folder, records the registered messages it is sent, and answers the boxes
-// the tree shows, each under a time limit.
+// folder and records the registered messages it is sent.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,43 +10,12 @@
 #include <vector>
 
 #include "archive/archivedirectory.h"
+#include "modal.h"
 #include "support/fsfixture.h"
 #include "ui/treeview.h"
 
-// What a box or dialog showed, and the button that answered it.
-struct AnsweredBox {
-    std::string caption;
-    std::string text;  // the static texts, joined by line feeds
-    int pressed = 0;
-};
-
-// While it lives, each dialog or message box of this thread is answered with
-// the next button of `presses` (IDCANCEL once they are used up); each box is
-// also given `prepare` before its button is pressed. Boxes still open after
-// `limitMs` are cancelled and the answerer counts as timed out.
-class TreeBoxAnswerer {
-public:
-    explicit TreeBoxAnswerer(std::vector<int> presses, DWORD limitMs = 8000);
-    ~TreeBoxAnswerer();
-    TreeBoxAnswerer(const TreeBoxAnswerer&) = delete;
-    TreeBoxAnswerer& operator=(const TreeBoxAnswerer&) = delete;
-
-    const std::vector<AnsweredBox>& Boxes() const { return boxes_; }
-    bool TimedOut() const { return timedOut_; }
-    // Called with each box before its button is pressed.
-    void (*prepare)(HWND box, const AnsweredBox& shown) = nullptr;
-
-private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
-    static void CALLBACK Deadline(HWND, UINT, UINT_PTR, DWORD);
-    void Answer(HWND box);
-
-    std::deque<int> presses_;
-    std::vector<AnsweredBox> boxes_;
-    HHOOK hook_ = nullptr;
-    UINT_PTR timer_ = 0;
-    bool timedOut_ = false;
-};
+// The tree's boxes are answered with ModalAnswerer under this limit.
+const DWORD TREE_BOX_LIMIT_MS = 8000;
 
 // One registered message as the owner window received it.
 struct OwnerNotice {

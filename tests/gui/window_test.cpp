@@ -11,12 +11,6 @@
 #include <algorithm>
 
 namespace {
-std::string ClassName(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 std::string Text(HWND window) {
     char text[256] = {};
     GetWindowTextA(window, text, sizeof text);
@@ -147,7 +141,7 @@ TEST_F(MainWindowTest, VolumeFullDialogNamesTheDiskAndMoreInfoKeepsItOpen) {
     dialog.archivePath = "C:\\Program Files\\Keepwrite\\Archive";
     dialog.help = &help;
     // Twice: a dialog that More Info had closed would not see the second press.
-    BoxAnswerer answer({IDC_MORE_INFO, IDC_MORE_INFO, IDOK});
+    ModalAnswerer answer(PressAll({IDC_MORE_INFO, IDC_MORE_INFO, IDOK}));
     EXPECT_EQ(IDOK, RunVolumeFullDialog(Instance(), app->hwnd, dialog));
     ASSERT_EQ(1, answer.Count());
     EXPECT_EQ("Keepwrite Archive Volume Full", answer.Box().caption);
@@ -169,7 +163,7 @@ TEST_F(MainWindowTest, VolumeFullDialogNamesTheDiskAndMoreInfoKeepsItOpen) {
 TEST_F(MainWindowTest, VolumeFullDialogClosesWithItsCloseBoxToo) {
     KWVolumeFullDialog dialog;
     dialog.archivePath = "\\\\server\\share\\Archive";
-    BoxAnswerer answer({IDCANCEL});
+    ModalAnswerer answer(PressAll({IDCANCEL}));
     EXPECT_EQ(IDOK, RunVolumeFullDialog(Instance(), app->hwnd, dialog));
     ASSERT_FALSE(answer.Box().texts.empty());
     EXPECT_NE(std::string::npos, answer.Box().texts.back().find("the disk \\\\server\\share\\ is full"));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/busyindicator.h"
+#include "core/busyindicator.h"
 
 namespace {
 struct Step {
