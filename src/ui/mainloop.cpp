@@ -18,10 +18,9 @@ bool Restart(const KWStart& start) {
 }
 
 bool InitialiseApplication(const KWStart& start) {
-    std::shared_ptr<CKWAppCore> core = std::make_shared<CKWAppCore>(start.instance);
-    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(new CKWAppCatalog(core)),
-                               std::unique_ptr<CKWEngineLink>(new CKWAppEngine(core)));
-    core->mainWindow = theApp;
+    CKWAppCatalog* catalog = new CKWAppCatalog(start.instance);
+    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(catalog));
+    catalog->SetMainWindow(theApp);
     theApp->SetProgramDirectory(start.programDirectory);
     SetHelpDirectory(start.programDirectory);
     if (!theApp->Create(start.title)) {

@@ -17,9 +17,8 @@
 const char KW_MAIN_CLASS[] = "CKWMainWindow";
 CKWMainWindow* theApp = nullptr;
 
-CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog,
-                             std::unique_ptr<CKWEngineLink> engineLink)
-    : tree(std::move(catalog)), engine(std::move(engineLink)), instance(instance) {
+CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog)
+    : tree(std::move(catalog)), instance(instance) {
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);
     newShellLook = major >= 4;
@@ -80,6 +79,7 @@ bool CKWMainWindow::Create(const char* title) {
         warning = IDS_ARCHIVE_NOT_FOUND;
         warningCaption = IDS_ARCHIVE_NOT_FOUND_CAPTION;
     } else if (tree->CreateTreeWindow(hwnd, area, archiveDirectory)) {
+        engine = tree->MakeEngine(archiveDirectory, settings.drivePolicy);
         ShowWindow(tree->GetWindow(), SW_SHOW);
         // Building the tree from the catalog file is no change to save.
         tree->ClearChanged();
@@ -118,12 +118,13 @@ void CKWMainWindow::Show(int showCommand) {
 
 BOOL CKWMainWindow::Destroy() {
     CloseHelp();
-    engine->SetEnabled(false);
+    if (engine) engine->SetEnabled(false);
     SaveSettings();
     for (HWND* button : {&helpButton, &deleteButton, &settingsButton}) {
         if (*button) DestroyWindow(*button);
         *button = nullptr;
     }
+    engine.reset();
     tree->DestroyTreeWindow();
     ReleaseDrawingResources();
     StopTimer();
@@ -132,7 +133,7 @@ BOOL CKWMainWindow::Destroy() {
 }
 
 int CKWMainWindow::OnIdle() {
-    int moreWork = engine->Step() ? 1 : 0;
+    int moreWork = engine && engine->Step() ? 1 : 0;
     if (tree->IsChanged()) {
         // A failed save is not reported; the mark is cleared all the same.
         // Background work: a missing disk must not bring up the system's box.
@@ -141,8 +142,8 @@ int CKWMainWindow::OnIdle() {
         PlatRestoreErrorBoxes(previous);
         tree->ClearChanged();
     }
-    RunBusyIndicator(engine->GetJobSteps() >= 2, &moreWork);
-    if (engine->IsVolumeFull()) {
+    RunBusyIndicator(engine && engine->GetJobSteps() >= 2, &moreWork);
+    if (engine && engine->IsVolumeFull()) {
         SetForegroundWindow(hwnd);
         KWVolumeFullDialog dialog;
         dialog.archivePath = settings.archivePath;
@@ -183,13 +184,13 @@ bool CKWMainWindow::ConfirmExit() {
 }
 
 bool CKWMainWindow::QueryEndSession() {
-    if (!engine->IsWorking()) return true;
+    if (!engine || !engine->IsWorking()) return true;
     return AskOkCancel(instance, hwnd, IDS_STILL_WORKING, IDS_STILL_WORKING_CAPTION);
 }
 
 void CKWMainWindow::EndSession(bool ending) {
     if (!ending) return;
-    engine->SetEnabled(false);
+    if (engine) engine->SetEnabled(false);
     tree->SaveCatalog();
     SaveSettings();
 }
@@ -207,6 +208,7 @@ void CKWMainWindow::CloseHelp() {
 void CKWMainWindow::ShowAbout() { RunAboutBox(instance, hwnd); }
 
 void CKWMainWindow::Refresh() {
+    if (!engine) return;
     engine->ForgetVolumeTestTimes();
     engine->ResetSpaceThreshold();
 }

@@ -19,7 +19,7 @@ extern const char KW_MAIN_CLASS[];
 
 class CKWMainWindow : public CKWWindow, public CKWHelpService {
 public:
-    CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog, std::unique_ptr<CKWEngineLink> engineLink);
+    CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog);
     ~CKWMainWindow() override;
 
     // Registers "CKWMainWindow" once per process; false when that fails.
@@ -119,6 +119,8 @@ private:
     KWOwnerKind archiveHolder = OWNER_UNKNOWN;
     CKWArchiveDirectory archiveDirectory;
     std::unique_ptr<CKWCatalogView> tree;
+    // Made once the tree window has loaded the catalog, which it walks: none
+    // without a catalog, and it goes before the tree window.
     std::unique_ptr<CKWEngineLink> engine;
 
     // Drawing resources.

@@ -11,13 +11,12 @@ void MainWindowTest::Open(bool withTree) {
     ASSERT_TRUE(CKWMainWindow::RegisterWindowClass(Instance()));
     catalog = new FakeCatalog(withTree);
     if (prepareCatalog) prepareCatalog(catalog);
-    engine = new FakeEngine;
-    app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog),
-                                std::unique_ptr<CKWEngineLink>(engine)));
+    app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog)));
     app->SetProgramDirectory(programDirectory.c_str());
     // Settings from the INI file there.
     app->settings.UseRegistry(PLAT_NO_KEY, "");
     ASSERT_TRUE(app->Create("Keepwrite under test"));
+    engine = catalog->engine;
     app->Show(SW_SHOWNORMAL);
     accelerators = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(IDA_MAIN));
     PumpWaiting();

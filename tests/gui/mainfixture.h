@@ -44,6 +44,7 @@ protected:
     // Called on each new fake catalog before the window is created.
     std::function<void(FakeCatalog*)> prepareCatalog;
     FakeCatalog* catalog = nullptr;
+    // Made with the tree window, owned by the window; null without a tree.
     FakeEngine* engine = nullptr;
     std::unique_ptr<CKWMainWindow> app;
     HACCEL accelerators = nullptr;
