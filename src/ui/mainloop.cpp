@@ -8,7 +8,7 @@ bool Restart(const KWStart& start) {
     CKWString path = theApp->GetPendingArchivePath();
     // Between the two halves of a restart only the archive path is written,
     // into the store the old object used.
-    SettingsRecord store = theApp->settings;
+    SettingsRecord store = theApp->Settings();
     DestroyApplication();
     SaveArchivePath(path, store.programDirectory, store.registryRoot, store.registryPath);
     if (!InitialiseApplication(start)) return false;

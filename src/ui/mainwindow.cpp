@@ -278,9 +278,7 @@ HWND CKWMainWindow::CreateButton(int labelId, int command, DWORD extraStyle, int
 
 void CKWMainWindow::AdjustMenus() {
     HMENU menu = GetMenu(hwnd);
-    int family = 0, major = 0;
-    PlatGetVersion(&family, &major);
-    if (major < 4) DeleteMenu(menu, CMD_OPEN_FOLDER, MF_BYCOMMAND);
+    if (!newShellLook) DeleteMenu(menu, CMD_OPEN_FOLDER, MF_BYCOMMAND);
     if (!TreeWindow()) {
         EnableMenuItem(menu, CMD_PRINT_WINDOW, MF_BYCOMMAND | MF_GRAYED);
         // A window without a catalog never starts minimized.

@@ -66,22 +66,20 @@ public:
     // The catalog tree the commands act on.
     CKWCatalogView& Catalog() { return *tree; }
 
-    HWND statusBar = nullptr;
-    HWND helpButton = nullptr;
-    HWND deleteButton = nullptr;
-    HWND settingsButton = nullptr;
-    KWLayout layout = {};
-    bool newShellLook = false;
-    // The placement was recorded as the window was destroyed.
-    bool placementAtClose = false;
-    bool restartRequested = false;
-    CKWString pendingArchivePath;
-    bool helpOpened = false;
+    // The children the window made, and where they go.
+    HWND StatusBar() const { return statusBar; }
+    HWND HelpButton() const { return helpButton; }
+    HWND DeleteButton() const { return deleteButton; }
+    HWND SettingsButton() const { return settingsButton; }
+    const KWLayout& Layout() const { return layout; }
+    // A system of version 4 or later: the flat tree edge, the top line and Open Containing Folder.
+    bool NewShellLook() const { return newShellLook; }
     // The one copy of the settings: the archive location and the window's
     // restored rectangle and minimized state, which the window keeps up to
     // date as it moves; read by Create, written at the shut-down and when the
     // session ends.
-    SettingsRecord settings;
+    SettingsRecord& Settings() { return settings; }
+    const SettingsRecord& Settings() const { return settings; }
 
 private:
     void SaveSettings();
@@ -112,6 +110,19 @@ private:
     // makes this program its owner; ERR_SHARING_VIOLATION while another
     // process owns it.
     ErrCode PrepareArchiveDirectory(const char* path);
+
+    HWND statusBar = nullptr;
+    HWND helpButton = nullptr;
+    HWND deleteButton = nullptr;
+    HWND settingsButton = nullptr;
+    KWLayout layout = {};
+    bool newShellLook = false;
+    // The placement was recorded as the window was destroyed.
+    bool placementAtClose = false;
+    bool restartRequested = false;
+    CKWString pendingArchivePath;
+    bool helpOpened = false;
+    SettingsRecord settings;
 
     // Held while this program owns the archive folder; let go after the tree
     // window, whose end saves the catalog. Both outlive the tree and the engine.

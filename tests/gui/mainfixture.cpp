@@ -14,7 +14,7 @@ void MainWindowTest::Open(bool withTree) {
     app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog)));
     app->SetProgramDirectory(programDirectory.c_str());
     // Settings from the INI file there.
-    app->settings.UseRegistry(PLAT_NO_KEY, "");
+    app->Settings().UseRegistry(PLAT_NO_KEY, "");
     ASSERT_TRUE(app->Create("Keepwrite under test"));
     engine = catalog->engine;
     app->Show(SW_SHOWNORMAL);
@@ -32,8 +32,8 @@ std::string MainWindowTest::StatusText() const {
     char text[512] = {};
     // Which index reads the simple text differs between platforms; the
     // window only ever writes the simple one.
-    if (!LOWORD(SendMessageA(app->statusBar, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text))))
-        SendMessageA(app->statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    if (!LOWORD(SendMessageA(app->StatusBar(), SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text))))
+        SendMessageA(app->StatusBar(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     return text;
 }
 

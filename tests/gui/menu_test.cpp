@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, HelpTopicsBringsTheViewerToTheFront) {
     SetHtmlHelpShowsPages(1);
     BoxAnswerer noBox({IDOK}, 5000);
     SetForegroundWindow(app->hwnd);
-    for (HWND from : {app->helpButton, catalog->GetWindow()}) {
+    for (HWND from : {app->HelpButton(), catalog->GetWindow()}) {
         SetForegroundWindow(app->hwnd);
         SetFocus(from);
         SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(CMD_HELP_TOPICS, 0), 0);
