@@ -33,26 +33,21 @@ void CKWAppCatalog::DestroyTreeWindow() {
     treeCreated = false;
 }
 
-KWRecordKind CKWAppCatalog::GetSelectionKind() {
-    return GetWindow() ? treeView.GetSelectionKind() : RECORD_NONE;
-}
+KWRecordKind CKWAppCatalog::GetSelectionKind() { return treeView.GetSelectionKind(); }
 
-bool CKWAppCatalog::IsChanged() const { return GetWindow() && treeView.IsChanged(); }
+bool CKWAppCatalog::IsChanged() const { return treeView.IsChanged(); }
 
-void CKWAppCatalog::ClearChanged() {
-    if (GetWindow()) treeView.ClearChanged();
-}
+void CKWAppCatalog::ClearChanged() { treeView.ClearChanged(); }
 
-ErrCode CKWAppCatalog::SaveCatalog() { return GetWindow() ? treeView.SaveCatalog() : KW_FAILED; }
+ErrCode CKWAppCatalog::SaveCatalog() { return treeView.SaveCatalog(); }
 
-void CKWAppCatalog::RunOnTree(void (CKWItemCommands::*command)()) {
-    if (GetWindow()) (treeView.Commands().*command)();
-}
+void CKWAppCatalog::RunOnTree(void (CKWItemCommands::*command)()) { (treeView.Commands().*command)(); }
 
 void CKWAppCatalog::ShowSettingsSheet() {
     CKWCatalog* catalog = GetWindow() ? &treeView.Catalog() : nullptr;
     KWItem selected = catalog ? catalog->GetSelectedItem() : KW_NO_ITEM;
-    RunSettingsSheet(instance, mainWindow ? mainWindow->hwnd : nullptr, catalog, selected, this, dialogHelp.get());
+    RunSettingsSheet(instance, mainWindow ? mainWindow->hwnd : nullptr, catalog, selected, mainWindow,
+                     dialogHelp.get());
 }
 
 void CKWAppCatalog::PageSetup() {
@@ -63,14 +58,5 @@ void CKWAppCatalog::PageSetup() {
 }
 
 void CKWAppCatalog::PrintWindow() {
-    if (!GetWindow()) return;
     RunPrintWindow(treeView.hwnd, treeView.hwnd, treeView.Catalog(), ProcessPageSetup());
-}
-
-CKWString CKWAppCatalog::GetConfiguredArchivePath() {
-    return mainWindow ? mainWindow->GetConfiguredArchivePath() : CKWString();
-}
-
-void CKWAppCatalog::RequestArchivePathChange(const char* path) {
-    if (mainWindow) mainWindow->RequestArchivePathChange(path);
 }

@@ -13,11 +13,11 @@
 
 class CKWMainWindow;
 
-class CKWAppCatalog : public CKWCatalogView, public CKWSettingsOwner {
+class CKWAppCatalog : public CKWCatalogView {
 public:
     explicit CKWAppCatalog(HINSTANCE instance) : instance(instance), treeView(instance) {}
     ~CKWAppCatalog() override;
-    // The window that owns this part; its settings and commands answer the sheet.
+    // The window that owns this part: the owner of the sheet and its settings.
     void SetMainWindow(CKWMainWindow* main) { mainWindow = main; }
 
     CKWString CatalogFileName() const override;
@@ -40,10 +40,8 @@ public:
     void PageSetup() override;
     void PrintWindow() override;
 
-    CKWString GetConfiguredArchivePath() override;
-    void RequestArchivePathChange(const char* path) override;
-
 private:
+    // Only ever called with a tree window.
     void RunOnTree(void (CKWItemCommands::*command)());
 
     HINSTANCE instance;

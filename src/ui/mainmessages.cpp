@@ -138,7 +138,7 @@ HMENU CKWMainWindow::FileMenu() const {
 }
 
 void CKWMainWindow::UpdateFileMenu(HMENU fileMenu) {
-    KWRecordKind kind = tree->GetSelectionKind();
+    KWRecordKind kind = TreeWindow() ? tree->GetSelectionKind() : RECORD_NONE;
     size_t count = 0;
     const KWCommand* commands = CommandTable(&count);
     // The others keep their state: Print Window stays grey without a catalog.

@@ -134,7 +134,7 @@ BOOL CKWMainWindow::Destroy() {
 
 int CKWMainWindow::OnIdle() {
     int moreWork = engine && engine->Step() ? 1 : 0;
-    if (tree->IsChanged()) {
+    if (TreeWindow() && tree->IsChanged()) {
         // A failed save is not reported; the mark is cleared all the same.
         // Background work: a missing disk must not bring up the system's box.
         uint32_t previous = PlatSuppressErrorBoxesFor();
@@ -191,7 +191,7 @@ bool CKWMainWindow::QueryEndSession() {
 void CKWMainWindow::EndSession(bool ending) {
     if (!ending) return;
     if (engine) engine->SetEnabled(false);
-    tree->SaveCatalog();
+    if (TreeWindow()) tree->SaveCatalog();
     SaveSettings();
 }
 

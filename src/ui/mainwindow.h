@@ -11,13 +11,14 @@
 #include "catalog/ownerlock.h"
 #include "core/settings.h"
 #include "busyindicator.h"
+#include "dialogssettings.h"
 #include "layout.h"
 #include "mainparts.h"
 #include "window.h"
 
 extern const char KW_MAIN_CLASS[];
 
-class CKWMainWindow : public CKWWindow, public CKWHelpService {
+class CKWMainWindow : public CKWWindow, public CKWHelpService, public CKWSettingsOwner {
 public:
     CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog);
     ~CKWMainWindow() override;
@@ -41,11 +42,12 @@ public:
     void StopTimer();
     bool HasTimer() const { return timer != 0; }
 
-    void RequestArchivePathChange(const char* path);
+    // The settings sheet's owner: its archive path and a change of it.
+    void RequestArchivePathChange(const char* path) override;
+    CKWString GetConfiguredArchivePath() override { return settings.configuredArchivePath; }
     void RequestReload();
     bool IsRestartRequested() const { return restartRequested; }
     CKWString GetPendingArchivePath() const { return pendingArchivePath; }
-    CKWString GetConfiguredArchivePath() const { return settings.configuredArchivePath; }
 
     // Asks before the exit unless the window is minimized; posts the quit message when confirmed.
     bool ConfirmExit();
