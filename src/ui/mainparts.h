@@ -22,8 +22,6 @@ class CKWArchiveDirectory;
 class CKWCatalogView {
 public:
     virtual ~CKWCatalogView() {}
-    // False for parts that never have a catalog: then no archive warning is due.
-    virtual bool HasCatalog() const { return true; }
     // The name of the catalog file in the archive directory.
     virtual CKWString CatalogFileName() const = 0;
     // Creates the tree window as child IDC_TREE of `parent` in `area` and loads
@@ -39,12 +37,14 @@ public:
     // Destroys the tree window, which saves the catalog if it was loaded.
     virtual void DestroyTreeWindow() = 0;
     virtual KWRecordKind GetSelectionKind() = 0;
-    // The catalog's changed mark, and saving the catalog file.
+    // The catalog's changed mark, and saving the catalog file; asked only
+    // while the tree window exists, as are the selection and the commands on it.
     virtual bool IsChanged() const = 0;
     virtual void ClearChanged() = 0;
     virtual ErrCode SaveCatalog() = 0;
 
-    // The commands that act on the catalog.
+    // The commands that act on the catalog; the settings sheet and Page Setup
+    // also run without a tree window.
     virtual void OpenSelected() = 0;
     virtual void PrintSelected() = 0;
     virtual void OpenContainingFolder() = 0;

@@ -91,7 +91,7 @@ bool CKWMainWindow::Create(const char* title) {
     std::string text = LoadText(instance, warning);
     if (warning == IDS_ARCHIVE_IN_USE)
         text = FillInserts(text.c_str(), settings.archivePath, OwnerKindName(archiveHolder)).Get();
-    if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, text, warningCaption))
+    if (warning && AskOkCancel(instance, hwnd, text, warningCaption))
         PostMessageA(hwnd, WM_COMMAND, CMD_SETTINGS, 0);
     AdjustMenus();
     return true;

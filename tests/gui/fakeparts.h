@@ -39,8 +39,6 @@ public:
 class FakeCatalog : public CKWCatalogView {
 public:
     explicit FakeCatalog(bool withWindow = true) : withWindow_(withWindow) {}
-    // A fake without a window stands for the run without a catalog, unless a test asks for the warnings.
-    bool HasCatalog() const override { return withWindow_ || warnings; }
     CKWString CatalogFileName() const override { return "Keepwrt.kwl"; }
     bool CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) override;
     // A recording engine, which the window owns; `engine` points at it.
@@ -51,7 +49,6 @@ public:
     HWND GetWindow() const override { return window_; }
     void DestroyTreeWindow() override;
     KWRecordKind GetSelectionKind() override;
-    bool warnings = false;
     bool IsChanged() const override { return changed; }
     void ClearChanged() override { changed = false; }
     ErrCode SaveCatalog() override {

@@ -227,7 +227,6 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         SCOPED_TRACE(c.text);
         Close();
         programDirectory = programFolder.Path() + (c.archiveMissing ? "\\missing\\" : "\\");
-        prepareCatalog = [](FakeCatalog* fake) { fake->warnings = true; };
         BoxAnswerer answer({c.press});
         Open(c.withTree);
         ASSERT_EQ(1, answer.Count());
@@ -239,7 +238,6 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         EXPECT_EQ(c.sheets, catalog->calls["ShowSettingsSheet"]);
         if (c.archiveMissing) EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
     }
-    prepareCatalog = nullptr;
     programDirectory = programFolder.Path() + "\\";
 }
 

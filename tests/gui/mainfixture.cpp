@@ -10,7 +10,6 @@ void MainWindowTest::Open(bool withTree) {
     InitCommonControlsEx(&controls);
     ASSERT_TRUE(CKWMainWindow::RegisterWindowClass(Instance()));
     catalog = new FakeCatalog(withTree);
-    if (prepareCatalog) prepareCatalog(catalog);
     app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog)));
     app->SetProgramDirectory(programDirectory.c_str());
     // Settings from the INI file there.

@@ -150,7 +150,11 @@ TEST_F(MainWindowTest, OnlyTheFileMenuFollowsTheSelection) {
 
 class WindowWithoutCatalogTest : public MainWindowTest {
 protected:
-    void SetUp() override { Open(false); }
+    void SetUp() override {
+        // The catalog cannot be read; the warning is declined, so no sheet opens.
+        BoxAnswerer answer({IDCANCEL});
+        Open(false);
+    }
 };
 
 TEST_F(WindowWithoutCatalogTest, PrintWindowIsGreyForGoodAndItemCommandsToo) {
