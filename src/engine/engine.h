@@ -27,29 +27,48 @@ struct KWJobFailure {
     ErrCode cause = 0;
 };
 
-class CKWEngine {
+// The engine as the program's idle loop and commands drive it; the GUI tests
+// put a recording one in its place.
+class CKWEngineLink {
+public:
+    virtual ~CKWEngineLink() {}
+    // One step; 1 while more work is pending.
+    virtual int Step() = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool IsWorking() const = 0;
+    virtual int32_t GetJobSteps() const = 0;
+    virtual bool IsVolumeFull() const = 0;
+    virtual void ClearVolumeFull() = 0;
+    // Refresh: the space hold and the change detector's volume test times.
+    virtual void ResetSpaceThreshold() = 0;
+    virtual void ForgetVolumeTestTimes() = 0;
+    // Before `item` goes away or its archive changes: abandon the job on it.
+    virtual void ForgetItem(KWItem item) = 0;
+};
+
+class CKWEngine : public CKWEngineLink {
 public:
     CKWEngine(CKWArchiveDirectory& archiveDirectory, CKWCatalog& tree, bool enabled, const DrivePolicyTable& policy,
               CKWEngineSystem& host = RealSystem());
-    virtual ~CKWEngine();
+    ~CKWEngine() override;
     CKWEngine(const CKWEngine&) = delete;
     CKWEngine& operator=(const CKWEngine&) = delete;
 
     // 1 while more work is pending (a job runs, or a pass is under way).
-    int Step();
-    void SetEnabled(bool on) { enabled = on; }
-    bool IsWorking() const { return enabled && mode != ENGINE_SCANNING; }
-    int32_t GetJobSteps() const { return jobSteps; }
-    bool IsVolumeFull() const { return volumeFull; }
-    void ClearVolumeFull() { volumeFull = false; }
-    void ResetSpaceThreshold() { spaceThreshold = 0; }
+    int Step() override;
+    void SetEnabled(bool on) override { enabled = on; }
+    bool IsWorking() const override { return enabled && mode != ENGINE_SCANNING; }
+    int32_t GetJobSteps() const override { return jobSteps; }
+    bool IsVolumeFull() const override { return volumeFull; }
+    void ClearVolumeFull() override { volumeFull = false; }
+    void ResetSpaceThreshold() override { spaceThreshold = 0; }
+    void ForgetVolumeTestTimes() override { changeDetector.ForgetTestTimes(); }
     // The last scanning step found the volume still too full and did nothing.
     bool IsHeld() const { return held; }
     // Failed jobs so far, and the last one.
     uint32_t FailureCount() const { return failureCount; }
     const KWJobFailure& LastFailure() const { return lastFailure; }
-    // Before `item` goes away or its archive changes: abandon the job on it.
-    void ForgetItem(KWItem item);
+    void ForgetItem(KWItem item) override;
 
     CKWChangeDetector& ChangeDetector() { return changeDetector; }
     int32_t Mode() const { return mode; }

@@ -6,75 +6,57 @@
 #include "base/strings.h"
 #include "resources/resource.h"
 
-CKWAppCatalog::CKWAppCatalog(std::shared_ptr<CKWAppCore> core) : core(core) {}
-
 CKWAppCatalog::~CKWAppCatalog() { DestroyTreeWindow(); }
 
-CKWString CKWAppCatalog::CatalogFileName() const { return core->treeView.Catalog().CatalogFileName(); }
+CKWString CKWAppCatalog::CatalogFileName() const { return treeView.Catalog().CatalogFileName(); }
 
 bool CKWAppCatalog::CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) {
-    CKWMainWindow* main = core->mainWindow;
-    if (main) {
-        dialogHelp.reset(new CKWDialogHelp(main));
-        core->treeView.SetHelp(dialogHelp.get());
-        core->drivePolicy = main->settings.drivePolicy;
+    if (mainWindow) {
+        dialogHelp.reset(new CKWDialogHelp(mainWindow));
+        treeView.SetHelp(dialogHelp.get());
     }
-    core->treeView.SetArchiveDirectory(&directory);
-    core->treeCreated = core->treeView.Create(parent, area, IDC_TREE);
-    if (!core->treeCreated) return false;
-    core->engine.reset(
-        new CKWEngine(directory, core->treeView.Catalog(), true, core->drivePolicy));
-    return true;
+    treeView.SetArchiveDirectory(&directory);
+    treeCreated = treeView.Create(parent, area, IDC_TREE);
+    return treeCreated;
 }
 
-HWND CKWAppCatalog::GetWindow() const { return core->treeCreated ? core->treeView.hwnd : nullptr; }
+std::unique_ptr<CKWEngineLink> CKWAppCatalog::MakeEngine(CKWArchiveDirectory& directory,
+                                                         const DrivePolicyTable& policy) {
+    return std::unique_ptr<CKWEngineLink>(new CKWEngine(directory, treeView.Catalog(), true, policy));
+}
+
+HWND CKWAppCatalog::GetWindow() const { return treeCreated ? treeView.hwnd : nullptr; }
 
 void CKWAppCatalog::DestroyTreeWindow() {
-    // The engine walks the tree: it goes first. Destroying the window saves the catalog.
-    core->engine.reset();
-    if (core->treeView.hwnd) core->treeView.Destroy();
-    core->treeCreated = false;
+    // Destroying the window saves the catalog.
+    if (treeView.hwnd) treeView.Destroy();
+    treeCreated = false;
 }
 
-KWRecordKind CKWAppCatalog::GetSelectionKind() {
-    return GetWindow() ? core->treeView.GetSelectionKind() : RECORD_NONE;
-}
+KWRecordKind CKWAppCatalog::GetSelectionKind() { return treeView.GetSelectionKind(); }
 
-bool CKWAppCatalog::IsChanged() const { return GetWindow() && core->treeView.IsChanged(); }
+bool CKWAppCatalog::IsChanged() const { return treeView.IsChanged(); }
 
-void CKWAppCatalog::ClearChanged() {
-    if (GetWindow()) core->treeView.ClearChanged();
-}
+void CKWAppCatalog::ClearChanged() { treeView.ClearChanged(); }
 
-ErrCode CKWAppCatalog::SaveCatalog() { return GetWindow() ? core->treeView.SaveCatalog() : KW_FAILED; }
+ErrCode CKWAppCatalog::SaveCatalog() { return treeView.SaveCatalog(); }
 
-void CKWAppCatalog::RunOnTree(void (CKWItemCommands::*command)()) {
-    if (GetWindow()) (core->treeView.Commands().*command)();
-}
+void CKWAppCatalog::RunOnTree(void (CKWItemCommands::*command)()) { (treeView.Commands().*command)(); }
 
 void CKWAppCatalog::ShowSettingsSheet() {
-    CKWMainWindow* main = core->mainWindow;
-    CKWCatalog* catalog = GetWindow() ? &core->treeView.Catalog() : nullptr;
+    CKWCatalog* catalog = GetWindow() ? &treeView.Catalog() : nullptr;
     KWItem selected = catalog ? catalog->GetSelectedItem() : KW_NO_ITEM;
-    RunSettingsSheet(core->instance, main ? main->hwnd : nullptr, catalog, selected, this, dialogHelp.get());
+    RunSettingsSheet(instance, mainWindow ? mainWindow->hwnd : nullptr, catalog, selected, mainWindow,
+                     dialogHelp.get());
 }
 
 void CKWAppCatalog::PageSetup() {
     // Page Setup belongs to the tree window; without one the main window owns it.
     HWND owner = GetWindow();
-    if (!owner && core->mainWindow) owner = core->mainWindow->hwnd;
+    if (!owner && mainWindow) owner = mainWindow->hwnd;
     RunPageSetup(owner, ProcessPageSetup());
 }
 
 void CKWAppCatalog::PrintWindow() {
-    if (!GetWindow()) return;
-    RunPrintWindow(core->treeView.hwnd, core->treeView.hwnd, core->treeView.Catalog(), ProcessPageSetup());
-}
-
-CKWString CKWAppCatalog::GetConfiguredArchivePath() {
-    return core->mainWindow ? core->mainWindow->GetConfiguredArchivePath() : CKWString();
-}
-
-void CKWAppCatalog::RequestArchivePathChange(const char* path) {
-    if (core->mainWindow) core->mainWindow->RequestArchivePathChange(path);
+    RunPrintWindow(treeView.hwnd, treeView.hwnd, treeView.Catalog(), ProcessPageSetup());
 }

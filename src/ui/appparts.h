@@ -1,7 +1,6 @@
-// The real parts behind the main window's seams: the catalog tree window with
-// its commands and dialogs, and the tracking engine, both over the main
-// window's archive directory. Both seams share one core, which the main window
-// object owns through them.
+// The real catalog part behind the main window's seam: the catalog tree window
+// with its commands and dialogs over the main window's archive directory, and
+// the tracking engine it makes over the loaded catalog.
 #pragma once
 #include <memory>
 
@@ -14,23 +13,16 @@
 
 class CKWMainWindow;
 
-struct CKWAppCore {
-    explicit CKWAppCore(HINSTANCE instance) : instance(instance), treeView(instance) {}
-    HINSTANCE instance;
-    CKWMainWindow* mainWindow = nullptr;
-    CKWTreeView treeView;
-    bool treeCreated = false;
-    DrivePolicyTable drivePolicy;
-    std::unique_ptr<CKWEngine> engine;  // made with the tree, since it walks the tree's catalog
-};
-
-class CKWAppCatalog : public CKWCatalogView, public CKWSettingsOwner {
+class CKWAppCatalog : public CKWCatalogView {
 public:
-    explicit CKWAppCatalog(std::shared_ptr<CKWAppCore> core);
+    explicit CKWAppCatalog(HINSTANCE instance) : instance(instance), treeView(instance) {}
     ~CKWAppCatalog() override;
+    // The window that owns this part: the owner of the sheet and its settings.
+    void SetMainWindow(CKWMainWindow* main) { mainWindow = main; }
 
     CKWString CatalogFileName() const override;
     bool CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) override;
+    std::unique_ptr<CKWEngineLink> MakeEngine(CKWArchiveDirectory& directory, const DrivePolicyTable& policy) override;
     HWND GetWindow() const override;
     void DestroyTreeWindow() override;
     KWRecordKind GetSelectionKind() override;
@@ -48,39 +40,13 @@ public:
     void PageSetup() override;
     void PrintWindow() override;
 
-    CKWString GetConfiguredArchivePath() override;
-    void RequestArchivePathChange(const char* path) override;
-
 private:
+    // Only ever called with a tree window.
     void RunOnTree(void (CKWItemCommands::*command)());
 
-    std::shared_ptr<CKWAppCore> core;
+    HINSTANCE instance;
+    CKWMainWindow* mainWindow = nullptr;
+    CKWTreeView treeView;
+    bool treeCreated = false;
     std::unique_ptr<CKWDialogHelp> dialogHelp;
-};
-
-class CKWAppEngine : public CKWEngineLink {
-public:
-    explicit CKWAppEngine(std::shared_ptr<CKWAppCore> core) : core(core) {}
-    int Step() override { return core->engine ? core->engine->Step() : 0; }
-    void SetEnabled(bool enabled) override {
-        if (core->engine) core->engine->SetEnabled(enabled);
-    }
-    bool IsWorking() const override { return core->engine && core->engine->IsWorking(); }
-    int32_t GetJobSteps() const override { return core->engine ? core->engine->GetJobSteps() : 0; }
-    bool IsVolumeFull() const override { return core->engine && core->engine->IsVolumeFull(); }
-    void ClearVolumeFull() override {
-        if (core->engine) core->engine->ClearVolumeFull();
-    }
-    void ResetSpaceThreshold() override {
-        if (core->engine) core->engine->ResetSpaceThreshold();
-    }
-    void ForgetVolumeTestTimes() override {
-        if (core->engine) core->engine->ChangeDetector().ForgetTestTimes();
-    }
-    void ForgetItem(KWTreeItem* item) override {
-        if (core->engine) core->engine->ForgetItem(item);
-    }
-
-private:
-    std::shared_ptr<CKWAppCore> core;
 };

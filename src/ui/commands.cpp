@@ -6,15 +6,21 @@
 #include "resources/resource.h"
 
 namespace {
+// The item commands and Print Window act on the tree window: without one they do nothing.
+template <void (CKWCatalogView::*command)()>
+void OnTree(CKWMainWindow& main) {
+    if (main.TreeWindow()) (main.Catalog().*command)();
+}
+
 const KWCommandHandler HANDLERS[] = {
-    {CMD_OPEN, [](CKWMainWindow& main) { main.Catalog().OpenSelected(); }, false},
-    {CMD_OPEN_FOLDER, [](CKWMainWindow& main) { main.Catalog().OpenContainingFolder(); }, false},
-    {CMD_COPY_TO, [](CKWMainWindow& main) { main.Catalog().CopySelectedTo(); }, false},
-    {CMD_DELETE, [](CKWMainWindow& main) { main.Catalog().DeleteSelected(); }, true},
-    {CMD_DELETE_VERSIONS, [](CKWMainWindow& main) { main.Catalog().DeleteVersionsOfSelected(); }, false},
+    {CMD_OPEN, OnTree<&CKWCatalogView::OpenSelected>, false},
+    {CMD_OPEN_FOLDER, OnTree<&CKWCatalogView::OpenContainingFolder>, false},
+    {CMD_COPY_TO, OnTree<&CKWCatalogView::CopySelectedTo>, false},
+    {CMD_DELETE, OnTree<&CKWCatalogView::DeleteSelected>, true},
+    {CMD_DELETE_VERSIONS, OnTree<&CKWCatalogView::DeleteVersionsOfSelected>, false},
     {CMD_PAGE_SETUP, [](CKWMainWindow& main) { main.Catalog().PageSetup(); }, false},
-    {CMD_PRINT, [](CKWMainWindow& main) { main.Catalog().PrintSelected(); }, false},
-    {CMD_PRINT_WINDOW, [](CKWMainWindow& main) { main.Catalog().PrintWindow(); }, false},
+    {CMD_PRINT, OnTree<&CKWCatalogView::PrintSelected>, false},
+    {CMD_PRINT_WINDOW, OnTree<&CKWCatalogView::PrintWindow>, false},
     {CMD_SETTINGS, [](CKWMainWindow& main) { main.Catalog().ShowSettingsSheet(); }, true},
     {CMD_EXIT, [](CKWMainWindow& main) { main.ConfirmExit(); }, false},
     {CMD_REFRESH, [](CKWMainWindow& main) { main.Refresh(); }, false},

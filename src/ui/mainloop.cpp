@@ -8,7 +8,7 @@ bool Restart(const KWStart& start) {
     CKWString path = theApp->GetPendingArchivePath();
     // Between the two halves of a restart only the archive path is written,
     // into the store the old object used.
-    SettingsRecord store = theApp->settings;
+    SettingsRecord store = theApp->Settings();
     DestroyApplication();
     SaveArchivePath(path, store.programDirectory, store.registryRoot, store.registryPath);
     if (!InitialiseApplication(start)) return false;
@@ -18,10 +18,9 @@ bool Restart(const KWStart& start) {
 }
 
 bool InitialiseApplication(const KWStart& start) {
-    std::shared_ptr<CKWAppCore> core = std::make_shared<CKWAppCore>(start.instance);
-    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(new CKWAppCatalog(core)),
-                               std::unique_ptr<CKWEngineLink>(new CKWAppEngine(core)));
-    core->mainWindow = theApp;
+    CKWAppCatalog* catalog = new CKWAppCatalog(start.instance);
+    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(catalog));
+    catalog->SetMainWindow(theApp);
     theApp->SetProgramDirectory(start.programDirectory);
     SetHelpDirectory(start.programDirectory);
     if (!theApp->Create(start.title)) {

@@ -92,7 +92,7 @@ LRESULT CKWMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     default:
         if (message == KWItemDeletingMessage() || message == KWItemArchiveChangingMessage()) {
-            engine->ForgetItem(reinterpret_cast<KWTreeItem*>(lParam));
+            if (engine) engine->ForgetItem(reinterpret_cast<KWItem>(lParam));
             return 0;
         }
     }
@@ -138,7 +138,7 @@ HMENU CKWMainWindow::FileMenu() const {
 }
 
 void CKWMainWindow::UpdateFileMenu(HMENU fileMenu) {
-    KWRecordKind kind = tree->GetSelectionKind();
+    KWRecordKind kind = TreeWindow() ? tree->GetSelectionKind() : RECORD_NONE;
     size_t count = 0;
     const KWCommand* commands = CommandTable(&count);
     // The others keep their state: Print Window stays grey without a catalog.
@@ -180,7 +180,7 @@ void CKWMainWindow::OnTreeNotify(const NMHDR* header) {
     switch (header->code) {
     case TVN_DELETEITEMA:
     case TVN_DELETEITEMW:
-        engine->ForgetItem(reinterpret_cast<KWTreeItem*>(change->itemOld.hItem));
+        if (engine) engine->ForgetItem(reinterpret_cast<KWItem>(change->itemOld.hItem));
         break;
     case TVN_ITEMEXPANDINGA:
     case TVN_ITEMEXPANDINGW:

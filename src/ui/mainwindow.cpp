@@ -17,9 +17,8 @@
 const char KW_MAIN_CLASS[] = "CKWMainWindow";
 CKWMainWindow* theApp = nullptr;
 
-CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog,
-                             std::unique_ptr<CKWEngineLink> engineLink)
-    : tree(std::move(catalog)), engine(std::move(engineLink)), instance(instance) {
+CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog)
+    : tree(std::move(catalog)), instance(instance) {
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);
     newShellLook = major >= 4;
@@ -80,6 +79,7 @@ bool CKWMainWindow::Create(const char* title) {
         warning = IDS_ARCHIVE_NOT_FOUND;
         warningCaption = IDS_ARCHIVE_NOT_FOUND_CAPTION;
     } else if (tree->CreateTreeWindow(hwnd, area, archiveDirectory)) {
+        engine = tree->MakeEngine(archiveDirectory, settings.drivePolicy);
         ShowWindow(tree->GetWindow(), SW_SHOW);
         // Building the tree from the catalog file is no change to save.
         tree->ClearChanged();
@@ -91,7 +91,7 @@ bool CKWMainWindow::Create(const char* title) {
     std::string text = LoadText(instance, warning);
     if (warning == IDS_ARCHIVE_IN_USE)
         text = FillInserts(text.c_str(), settings.archivePath, OwnerKindName(archiveHolder)).Get();
-    if (warning && tree->HasCatalog() && AskOkCancel(instance, hwnd, text, warningCaption))
+    if (warning && AskOkCancel(instance, hwnd, text, warningCaption))
         PostMessageA(hwnd, WM_COMMAND, CMD_SETTINGS, 0);
     AdjustMenus();
     return true;
@@ -118,12 +118,13 @@ void CKWMainWindow::Show(int showCommand) {
 
 BOOL CKWMainWindow::Destroy() {
     CloseHelp();
-    engine->SetEnabled(false);
+    if (engine) engine->SetEnabled(false);
     SaveSettings();
     for (HWND* button : {&helpButton, &deleteButton, &settingsButton}) {
         if (*button) DestroyWindow(*button);
         *button = nullptr;
     }
+    engine.reset();
     tree->DestroyTreeWindow();
     ReleaseDrawingResources();
     StopTimer();
@@ -132,8 +133,8 @@ BOOL CKWMainWindow::Destroy() {
 }
 
 int CKWMainWindow::OnIdle() {
-    int moreWork = engine->Step() ? 1 : 0;
-    if (tree->IsChanged()) {
+    int moreWork = engine && engine->Step() ? 1 : 0;
+    if (TreeWindow() && tree->IsChanged()) {
         // A failed save is not reported; the mark is cleared all the same.
         // Background work: a missing disk must not bring up the system's box.
         uint32_t previous = PlatSuppressErrorBoxesFor();
@@ -141,8 +142,8 @@ int CKWMainWindow::OnIdle() {
         PlatRestoreErrorBoxes(previous);
         tree->ClearChanged();
     }
-    RunBusyIndicator(engine->GetJobSteps() >= 2, &moreWork);
-    if (engine->IsVolumeFull()) {
+    RunBusyIndicator(engine && engine->GetJobSteps() >= 2, &moreWork);
+    if (engine && engine->IsVolumeFull()) {
         SetForegroundWindow(hwnd);
         KWVolumeFullDialog dialog;
         dialog.archivePath = settings.archivePath;
@@ -183,14 +184,14 @@ bool CKWMainWindow::ConfirmExit() {
 }
 
 bool CKWMainWindow::QueryEndSession() {
-    if (!engine->IsWorking()) return true;
+    if (!engine || !engine->IsWorking()) return true;
     return AskOkCancel(instance, hwnd, IDS_STILL_WORKING, IDS_STILL_WORKING_CAPTION);
 }
 
 void CKWMainWindow::EndSession(bool ending) {
     if (!ending) return;
-    engine->SetEnabled(false);
-    tree->SaveCatalog();
+    if (engine) engine->SetEnabled(false);
+    if (TreeWindow()) tree->SaveCatalog();
     SaveSettings();
 }
 
@@ -207,6 +208,7 @@ void CKWMainWindow::CloseHelp() {
 void CKWMainWindow::ShowAbout() { RunAboutBox(instance, hwnd); }
 
 void CKWMainWindow::Refresh() {
+    if (!engine) return;
     engine->ForgetVolumeTestTimes();
     engine->ResetSpaceThreshold();
 }
@@ -276,9 +278,7 @@ HWND CKWMainWindow::CreateButton(int labelId, int command, DWORD extraStyle, int
 
 void CKWMainWindow::AdjustMenus() {
     HMENU menu = GetMenu(hwnd);
-    int family = 0, major = 0;
-    PlatGetVersion(&family, &major);
-    if (major < 4) DeleteMenu(menu, CMD_OPEN_FOLDER, MF_BYCOMMAND);
+    if (!newShellLook) DeleteMenu(menu, CMD_OPEN_FOLDER, MF_BYCOMMAND);
     if (!TreeWindow()) {
         EnableMenuItem(menu, CMD_PRINT_WINDOW, MF_BYCOMMAND | MF_GRAYED);
         // A window without a catalog never starts minimized.

@@ -12,14 +12,15 @@
 #include "core/settings.h"
 #include "core/busyindicator.h"
 #include "core/layout.h"
+#include "dialogssettings.h"
 #include "mainparts.h"
 #include "window.h"
 
 extern const char KW_MAIN_CLASS[];
 
-class CKWMainWindow : public CKWWindow, public CKWHelpService {
+class CKWMainWindow : public CKWWindow, public CKWHelpService, public CKWSettingsOwner {
 public:
-    CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog, std::unique_ptr<CKWEngineLink> engineLink);
+    CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog);
     ~CKWMainWindow() override;
 
     // Registers "CKWMainWindow" once per process; false when that fails.
@@ -41,11 +42,12 @@ public:
     void StopTimer();
     bool HasTimer() const { return timer != 0; }
 
-    void RequestArchivePathChange(const char* path);
+    // The settings sheet's owner: its archive path and a change of it.
+    void RequestArchivePathChange(const char* path) override;
+    CKWString GetConfiguredArchivePath() override { return settings.configuredArchivePath; }
     void RequestReload();
     bool IsRestartRequested() const { return restartRequested; }
     CKWString GetPendingArchivePath() const { return pendingArchivePath; }
-    CKWString GetConfiguredArchivePath() const { return settings.configuredArchivePath; }
 
     // Asks before the exit unless the window is minimized; posts the quit message when confirmed.
     bool ConfirmExit();
@@ -66,22 +68,20 @@ public:
     // The catalog tree the commands act on.
     CKWCatalogView& Catalog() { return *tree; }
 
-    HWND statusBar = nullptr;
-    HWND helpButton = nullptr;
-    HWND deleteButton = nullptr;
-    HWND settingsButton = nullptr;
-    KWLayout layout = {};
-    bool newShellLook = false;
-    // The placement was recorded as the window was destroyed.
-    bool placementAtClose = false;
-    bool restartRequested = false;
-    CKWString pendingArchivePath;
-    bool helpOpened = false;
+    // The children the window made, and where they go.
+    HWND StatusBar() const { return statusBar; }
+    HWND HelpButton() const { return helpButton; }
+    HWND DeleteButton() const { return deleteButton; }
+    HWND SettingsButton() const { return settingsButton; }
+    const KWLayout& Layout() const { return layout; }
+    // A system of version 4 or later: the flat tree edge, the top line and Open Containing Folder.
+    bool NewShellLook() const { return newShellLook; }
     // The one copy of the settings: the archive location and the window's
     // restored rectangle and minimized state, which the window keeps up to
     // date as it moves; read by Create, written at the shut-down and when the
     // session ends.
-    SettingsRecord settings;
+    SettingsRecord& Settings() { return settings; }
+    const SettingsRecord& Settings() const { return settings; }
 
 private:
     void SaveSettings();
@@ -113,12 +113,27 @@ private:
     // process owns it.
     ErrCode PrepareArchiveDirectory(const char* path);
 
+    HWND statusBar = nullptr;
+    HWND helpButton = nullptr;
+    HWND deleteButton = nullptr;
+    HWND settingsButton = nullptr;
+    KWLayout layout = {};
+    bool newShellLook = false;
+    // The placement was recorded as the window was destroyed.
+    bool placementAtClose = false;
+    bool restartRequested = false;
+    CKWString pendingArchivePath;
+    bool helpOpened = false;
+    SettingsRecord settings;
+
     // Held while this program owns the archive folder; let go after the tree
     // window, whose end saves the catalog. Both outlive the tree and the engine.
     CKWOwnerLock archiveLock;
     KWOwnerKind archiveHolder = OWNER_UNKNOWN;
     CKWArchiveDirectory archiveDirectory;
     std::unique_ptr<CKWCatalogView> tree;
+    // Made once the tree window has loaded the catalog, which it walks: none
+    // without a catalog, and it goes before the tree window.
     std::unique_ptr<CKWEngineLink> engine;
 
     // Drawing resources.

@@ -43,6 +43,7 @@ public:
     IDropTarget* DropTarget() const;
 
     CKWCatalog& Catalog() { return catalog; }
+    const CKWCatalog& Catalog() const { return catalog; }
     CKWItemCommands& Commands() { return commands; }
     CKWWin32CommandHost& CommandHost() { return host; }
     HIMAGELIST ImageList() const { return iconList.GetImageList(); }

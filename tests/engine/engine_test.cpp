@@ -186,7 +186,7 @@ TEST_F(EngineTest, FullVolumeHoldsWorkUntilRefreshThenRetriesSameDocument) {
     EXPECT_EQ(doc, Engine().CurrentItem());
 
     Engine().ResetSpaceThreshold();
-    Engine().ChangeDetector().ForgetTestTimes();
+    Engine().ForgetVolumeTestTimes();  // as Refresh does
     RunPass();
     EXPECT_EQ(1, VersionCount(doc));
     EXPECT_FALSE(Engine().IsVolumeFull());

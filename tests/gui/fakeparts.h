@@ -1,27 +1,54 @@
-// Stand-ins for the catalog tree and the engine that record what the main
-// window asked of them. The catalog's tree is a real tree control whose items
-// carry their selection kind.
+// Stand-ins for the catalog tree and the engine it makes that record what the
+// main window asked of them. The catalog's tree is a real tree control whose
+// items carry their selection kind.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/mainparts.h"
 
+class FakeEngine : public CKWEngineLink {
+public:
+    int Step() override { ++steps; return stepAnswer; }
+    void SetEnabled(bool on) override { enabled = on; }
+    bool IsWorking() const override { return working; }
+    int32_t GetJobSteps() const override { return jobSteps; }
+    bool IsVolumeFull() const override { return volumeFull; }
+    void ClearVolumeFull() override { volumeFull = false; ++volumeFullCleared; }
+    void ResetSpaceThreshold() override { ++thresholdResets; }
+    void ForgetVolumeTestTimes() override { ++testTimesForgotten; }
+    void ForgetItem(KWTreeItem* item) override { forgotten.push_back(item); }
+
+    int steps = 0;
+    int stepAnswer = 0;
+    bool enabled = true;
+    bool working = false;
+    int32_t jobSteps = 0;
+    bool volumeFull = false;
+    int volumeFullCleared = 0;
+    int thresholdResets = 0;
+    int testTimesForgotten = 0;
+    std::vector<KWTreeItem*> forgotten;
+};
+
 class FakeCatalog : public CKWCatalogView {
 public:
     explicit FakeCatalog(bool withWindow = true) : withWindow_(withWindow) {}
-    // A fake without a window stands for the run without a catalog, unless a test asks for the warnings.
-    bool HasCatalog() const override { return withWindow_ || warnings; }
     CKWString CatalogFileName() const override { return "Keepwrt.kwl"; }
     bool CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) override;
+    // A recording engine, which the window owns; `engine` points at it.
+    std::unique_ptr<CKWEngineLink> MakeEngine(CKWArchiveDirectory&, const DrivePolicyTable&) override {
+        engine = new FakeEngine;
+        return std::unique_ptr<CKWEngineLink>(engine);
+    }
     HWND GetWindow() const override { return window_; }
     void DestroyTreeWindow() override;
     KWRecordKind GetSelectionKind() override;
-    bool warnings = false;
     bool IsChanged() const override { return changed; }
     void ClearChanged() override { changed = false; }
     ErrCode SaveCatalog() override {
@@ -48,32 +75,10 @@ public:
     bool changed = false;
     std::map<std::string, int> calls;
     UINT errorModeAtSave = 0;
+    FakeEngine* engine = nullptr;
 
 private:
     bool withWindow_;
     HWND window_ = nullptr;
 };
 
-class FakeEngine : public CKWEngineLink {
-public:
-    int Step() override { ++steps; return stepAnswer; }
-    void SetEnabled(bool on) override { enabled = on; }
-    bool IsWorking() const override { return working; }
-    int32_t GetJobSteps() const override { return jobSteps; }
-    bool IsVolumeFull() const override { return volumeFull; }
-    void ClearVolumeFull() override { volumeFull = false; ++volumeFullCleared; }
-    void ResetSpaceThreshold() override { ++thresholdResets; }
-    void ForgetVolumeTestTimes() override { ++testTimesForgotten; }
-    void ForgetItem(KWTreeItem* item) override { forgotten.push_back(item); }
-
-    int steps = 0;
-    int stepAnswer = 0;
-    bool enabled = true;
-    bool working = false;
-    int32_t jobSteps = 0;
-    bool volumeFull = false;
-    int volumeFullCleared = 0;
-    int thresholdResets = 0;
-    int testTimesForgotten = 0;
-    std::vector<KWTreeItem*> forgotten;
-};

@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, ClosingConfirmedDestroysTheWindowAndEndsTheLoop) {
 
 TEST_F(MainWindowTest, ClosingWhileMinimizedAsksNothing) {
     ShowWindow(app->hwnd, SW_MINIMIZE);
-    ASSERT_TRUE(app->settings.minimized);
+    ASSERT_TRUE(app->Settings().minimized);
     HWND window = app->hwnd;
     ModalAnswerer answer(PressAll({IDCANCEL}), 3000);
     SendMessageA(window, WM_CLOSE, 0, 0);
@@ -94,18 +94,23 @@ TEST_F(MainWindowTest, IconTitleFontAndWindowMetricsChangesAskForAReload) {
     struct Case { WPARAM parameter; bool reload; };
     for (const Case& c : {Case{SPI_SETDESKWALLPAPER, false}, Case{SPI_SETICONTITLELOGFONT, true},
                          Case{SPI_SETNONCLIENTMETRICS, true}}) {
-        app->restartRequested = false;
-        app->settings.configuredArchivePath = "D:\\Versions";
+        // Each case on a window that has asked for nothing yet.
+        Close();
+        Open(true);
+        CKWString configured = app->Settings().configuredArchivePath;
+        app->Settings().configuredArchivePath = "D:\\Versions";
         SendMessageA(app->hwnd, WM_SETTINGCHANGE, c.parameter, 0);
         EXPECT_EQ(c.reload, app->IsRestartRequested()) << "parameter " << c.parameter;
         if (c.reload) {
             EXPECT_STREQ("D:\\Versions", app->GetPendingArchivePath());
         }
+        // The next window starts in the same archive folder.
+        app->Settings().configuredArchivePath = configured;
     }
 }
 
 TEST_F(MainWindowTest, ArchivePathChangesRestartUnlessTheSamePathWithACatalog) {
-    app->settings.configuredArchivePath = "C:\\Archive";
+    app->Settings().configuredArchivePath = "C:\\Archive";
     app->RequestArchivePathChange("c:\\ARCHIVE");
     EXPECT_FALSE(app->IsRestartRequested());
     app->RequestArchivePathChange("C:\\Elsewhere");
@@ -166,28 +171,28 @@ TEST_F(MainWindowTest, FullVolumeShowsTheDialogOnceAndClearsTheFlag) {
 }
 
 TEST_F(MainWindowTest, ActivationGivesTheTreeTheFocus) {
-    SetFocus(app->helpButton);
+    SetFocus(app->HelpButton());
     SendMessageA(app->hwnd, WM_ACTIVATE, WA_CLICKACTIVE, 0);
     EXPECT_EQ(catalog->GetWindow(), GetFocus());
 }
 
 TEST_F(MainWindowTest, PlacementFollowsMovesAndResizes) {
     SetWindowPos(app->hwnd, nullptr, 40, 50, 600, 420, SWP_NOZORDER);
-    EXPECT_EQ(40, app->settings.normalRect.left);
-    EXPECT_EQ(50, app->settings.normalRect.top);
-    EXPECT_EQ(640, app->settings.normalRect.right);
-    EXPECT_EQ(470, app->settings.normalRect.bottom);
+    EXPECT_EQ(40, app->Settings().normalRect.left);
+    EXPECT_EQ(50, app->Settings().normalRect.top);
+    EXPECT_EQ(640, app->Settings().normalRect.right);
+    EXPECT_EQ(470, app->Settings().normalRect.bottom);
     ShowWindow(app->hwnd, SW_MAXIMIZE);
-    EXPECT_FALSE(app->settings.minimized);
-    EXPECT_EQ(640, app->settings.normalRect.right) << "a maximized window keeps its restored rectangle";
+    EXPECT_FALSE(app->Settings().minimized);
+    EXPECT_EQ(640, app->Settings().normalRect.right) << "a maximized window keeps its restored rectangle";
     ShowWindow(app->hwnd, SW_MINIMIZE);
-    EXPECT_TRUE(app->settings.minimized);
+    EXPECT_TRUE(app->Settings().minimized);
 }
 
 TEST_F(MainWindowTest, DisplayChangeBringsAWindowOffTheScreenBack) {
     SetWindowPos(app->hwnd, nullptr, 900, 100, 400, 300, SWP_NOZORDER);
     SendMessageA(app->hwnd, WM_DISPLAYCHANGE, 24, MAKELPARAM(800, 600));
-    EXPECT_EQ(400, app->settings.normalRect.left);
+    EXPECT_EQ(400, app->Settings().normalRect.left);
     RECT r;
     GetWindowRect(app->hwnd, &r);
     EXPECT_EQ(400, r.left);
@@ -222,7 +227,6 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
         SCOPED_TRACE(c.text);
         Close();
         programDirectory = programFolder.Path() + (c.archiveMissing ? "\\missing\\" : "\\");
-        prepareCatalog = [](FakeCatalog* fake) { fake->warnings = true; };
         ModalAnswerer answer(PressAll({c.press}));
         Open(c.withTree);
         ASSERT_EQ(1, answer.Count());
@@ -236,7 +240,6 @@ TEST_F(MainWindowTest, ArchiveWarningsOfferTheSettingsBeforeTheWindowShows) {
             EXPECT_EQ(nullptr, app->TreeWindow()) << "no tree without an archive folder";
         }
     }
-    prepareCatalog = nullptr;
     programDirectory = programFolder.Path() + "\\";
 }
 
@@ -278,17 +281,17 @@ TEST_F(MainWindowTest, ClosingByAnyRouteKeepsThePlacementForTheNextStart) {
             EXPECT_TRUE(SendMessageA(app->hwnd, WM_QUERYENDSESSION, 0, 0)) << c.what;
             SendMessageA(app->hwnd, WM_ENDSESSION, TRUE, 0);
             // The session ends: the process goes without another save.
-            app->settings.iniPath.Clear();
+            app->Settings().iniPath.Clear();
             break;
         }
         Close();
 
         Open(true);
-        EXPECT_EQ(60, app->settings.normalRect.left) << c.what;
-        EXPECT_EQ(70, app->settings.normalRect.top) << c.what;
-        EXPECT_EQ(620, app->settings.normalRect.right) << c.what;
-        EXPECT_EQ(500, app->settings.normalRect.bottom) << c.what;
-        EXPECT_EQ(c.minimize, app->settings.minimized) << c.what;
+        EXPECT_EQ(60, app->Settings().normalRect.left) << c.what;
+        EXPECT_EQ(70, app->Settings().normalRect.top) << c.what;
+        EXPECT_EQ(620, app->Settings().normalRect.right) << c.what;
+        EXPECT_EQ(500, app->Settings().normalRect.bottom) << c.what;
+        EXPECT_EQ(c.minimize, app->Settings().minimized) << c.what;
         EXPECT_EQ(c.minimize, IsIconic(app->hwnd) != FALSE) << c.what;
         WINDOWPLACEMENT placement = {};
         placement.length = sizeof placement;

@@ -10,14 +10,12 @@ void MainWindowTest::Open(bool withTree) {
     InitCommonControlsEx(&controls);
     ASSERT_TRUE(CKWMainWindow::RegisterWindowClass(Instance()));
     catalog = new FakeCatalog(withTree);
-    if (prepareCatalog) prepareCatalog(catalog);
-    engine = new FakeEngine;
-    app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog),
-                                std::unique_ptr<CKWEngineLink>(engine)));
+    app.reset(new CKWMainWindow(Instance(), std::unique_ptr<CKWCatalogView>(catalog)));
     app->SetProgramDirectory(programDirectory.c_str());
     // Settings from the INI file there.
-    app->settings.UseRegistry(PLAT_NO_KEY, "");
+    app->Settings().UseRegistry(PLAT_NO_KEY, "");
     ASSERT_TRUE(app->Create("Keepwrite under test"));
+    engine = catalog->engine;
     app->Show(SW_SHOWNORMAL);
     accelerators = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(IDA_MAIN));
     PumpWaiting();
@@ -33,8 +31,8 @@ std::string MainWindowTest::StatusText() const {
     char text[512] = {};
     // Which index reads the simple text differs between platforms; the
     // window only ever writes the simple one.
-    if (!LOWORD(SendMessageA(app->statusBar, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text))))
-        SendMessageA(app->statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    if (!LOWORD(SendMessageA(app->StatusBar(), SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text))))
+        SendMessageA(app->StatusBar(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     return text;
 }
 

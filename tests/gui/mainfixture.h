@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,9 +40,8 @@ protected:
     // default a fresh folder, so that each test starts from the defaults.
     TempFolder programFolder;
     std::string programDirectory = programFolder.Path() + "\\";
-    // Called on each new fake catalog before the window is created.
-    std::function<void(FakeCatalog*)> prepareCatalog;
     FakeCatalog* catalog = nullptr;
+    // Made with the tree window, owned by the window; null without a tree.
     FakeEngine* engine = nullptr;
     std::unique_ptr<CKWMainWindow> app;
     HACCEL accelerators = nullptr;

@@ -150,7 +150,11 @@ TEST_F(MainWindowTest, OnlyTheFileMenuFollowsTheSelection) {
 
 class WindowWithoutCatalogTest : public MainWindowTest {
 protected:
-    void SetUp() override { Open(false); }
+    void SetUp() override {
+        // The catalog cannot be read; the warning is declined, so no sheet opens.
+        ModalAnswerer answer(PressAll({IDCANCEL}));
+        Open(false);
+    }
 };
 
 TEST_F(WindowWithoutCatalogTest, PrintWindowIsGreyForGoodAndItemCommandsToo) {
@@ -221,7 +225,7 @@ TEST_F(MainWindowTest, HelpTopicsBringsTheViewerToTheFront) {
     SetHtmlHelpShowsPages(1);
     ModalAnswerer noBox(PressAll({IDOK}), 5000);
     SetForegroundWindow(app->hwnd);
-    for (HWND from : {app->helpButton, catalog->GetWindow()}) {
+    for (HWND from : {app->HelpButton(), catalog->GetWindow()}) {
         SetForegroundWindow(app->hwnd);
         SetFocus(from);
         SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(CMD_HELP_TOPICS, 0), 0);

@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, EveryCommandOfTheTableHasAHandlerAndOnlyThoseAreHandled) 
 
 TEST_F(MainWindowTest, DeleteAndSettingsGiveTheFocusBackToTheTree) {
     for (int command : {CMD_DELETE, CMD_SETTINGS, CMD_HELP_TOPICS}) {
-        SetFocus(app->helpButton);
+        SetFocus(app->HelpButton());
         ModalAnswerer noHelpHere(PressAll({IDOK}));  // no help file beside the test: the box says so
         SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
         EXPECT_EQ(catalog->GetWindow(), GetFocus()) << "command " << command;
@@ -45,11 +45,11 @@ TEST_F(MainWindowTest, DeleteAndSettingsGiveTheFocusBackToTheTree) {
 }
 
 TEST_F(MainWindowTest, ButtonsSendTheirCommands) {
-    SendMessageA(app->deleteButton, BM_CLICK, 0, 0);
-    SendMessageA(app->settingsButton, BM_CLICK, 0, 0);
+    SendMessageA(app->DeleteButton(), BM_CLICK, 0, 0);
+    SendMessageA(app->SettingsButton(), BM_CLICK, 0, 0);
     EXPECT_EQ(1, catalog->calls["DeleteSelected"]);
     EXPECT_EQ(1, catalog->calls["ShowSettingsSheet"]);
-    EXPECT_EQ(static_cast<int>(CMD_HELP_TOPICS), GetDlgCtrlID(app->helpButton));
+    EXPECT_EQ(static_cast<int>(CMD_HELP_TOPICS), GetDlgCtrlID(app->HelpButton()));
 }
 
 TEST_F(MainWindowTest, F5RefreshesFromTheMainWindowAndFromTheTree) {
@@ -127,8 +127,8 @@ TEST_F(MainWindowTest, ContextRequestsFromOtherWindowsShowNoMenu) {
     catalog->Add("Text Document", RECORD_CATEGORY);
     MenuCloser closer(nullptr);
     POINT at = {20, 20};
-    ClientToScreen(app->helpButton, &at);
-    SendMessageA(app->hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(app->helpButton), MAKELPARAM(at.x, at.y));
+    ClientToScreen(app->HelpButton(), &at);
+    SendMessageA(app->hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(app->HelpButton()), MAKELPARAM(at.x, at.y));
     EXPECT_FALSE(closer.Shown());
 }
 

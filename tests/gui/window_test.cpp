@@ -47,19 +47,19 @@ TEST_F(MainWindowTest, ClassAndWindowAreAsTheSingleInstanceTestExpects) {
 
 TEST_F(MainWindowTest, ButtonsAndStatusBarAreThere) {
     struct Button { HWND window; int command; const char* label; };
-    for (const Button& b : {Button{app->helpButton, CMD_HELP_TOPICS, "Help"},
-                            Button{app->deleteButton, CMD_DELETE, "Delete"},
-                            Button{app->settingsButton, CMD_SETTINGS, "Settings"}}) {
+    for (const Button& b : {Button{app->HelpButton(), CMD_HELP_TOPICS, "Help"},
+                            Button{app->DeleteButton(), CMD_DELETE, "Delete"},
+                            Button{app->SettingsButton(), CMD_SETTINGS, "Settings"}}) {
         ASSERT_TRUE(IsWindow(b.window));
         EXPECT_TRUE(IsWindowVisible(b.window));
         EXPECT_EQ("Button", ClassName(b.window));
         EXPECT_EQ(b.label, Text(b.window));
         EXPECT_EQ(b.command, GetDlgCtrlID(b.window));
     }
-    EXPECT_TRUE(GetWindowLongA(app->helpButton, GWL_STYLE) & WS_CLIPSIBLINGS);
-    EXPECT_EQ(0, GetDlgCtrlID(app->statusBar));
-    EXPECT_TRUE(GetWindowLongA(app->statusBar, GWL_STYLE) & SBARS_SIZEGRIP);
-    EXPECT_TRUE(SendMessageA(app->statusBar, SB_ISSIMPLE, 0, 0));
+    EXPECT_TRUE(GetWindowLongA(app->HelpButton(), GWL_STYLE) & WS_CLIPSIBLINGS);
+    EXPECT_EQ(0, GetDlgCtrlID(app->StatusBar()));
+    EXPECT_TRUE(GetWindowLongA(app->StatusBar(), GWL_STYLE) & SBARS_SIZEGRIP);
+    EXPECT_TRUE(SendMessageA(app->StatusBar(), SB_ISSIMPLE, 0, 0));
     EXPECT_EQ("", StatusText());
     EXPECT_EQ(IDC_TREE, GetDlgCtrlID(catalog->GetWindow()));
 }
@@ -68,14 +68,14 @@ TEST_F(MainWindowTest, LayoutFitsTheWindowAtTwoSizes) {
     for (SIZE size : {SIZE{490, 490}, SIZE{820, 640}}) {
         SetWindowPos(app->hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         RECT client = Client();
-        RECT status = ChildRect(app->statusBar);
+        RECT status = ChildRect(app->StatusBar());
         RECT tree = ChildRect(catalog->GetWindow());
         EXPECT_EQ(0, status.left);
         EXPECT_EQ(client.right, status.right);
         EXPECT_EQ(client.bottom, status.bottom);
-        EXPECT_EQ(app->layout.bandHeight, tree.top);
+        EXPECT_EQ(app->Layout().bandHeight, tree.top);
         EXPECT_EQ(status.top, tree.bottom) << "the tree reaches down to the status bar";
-        if (app->newShellLook) {
+        if (app->NewShellLook()) {
             EXPECT_EQ(0, tree.left);
             EXPECT_EQ(client.right, tree.right);
         } else {
@@ -83,14 +83,14 @@ TEST_F(MainWindowTest, LayoutFitsTheWindowAtTwoSizes) {
             EXPECT_EQ(client.right + 1, tree.right);
         }
         // The band holds the buttons and the logo, stacked and clear of the tree.
-        RECT help = ChildRect(app->helpButton), del = ChildRect(app->deleteButton),
-             settings = ChildRect(app->settingsButton);
+        RECT help = ChildRect(app->HelpButton()), del = ChildRect(app->DeleteButton()),
+             settings = ChildRect(app->SettingsButton());
         EXPECT_EQ(2, help.left);
         EXPECT_EQ(help.bottom, del.top);
         EXPECT_EQ(del.bottom, settings.top);
-        EXPECT_LE(settings.bottom, app->layout.bandHeight);
-        EXPECT_GE(app->layout.logoX, help.right);
-        EXPECT_LE(app->layout.logoY + KW_LOGO_HEIGHT, app->layout.bandHeight);
+        EXPECT_LE(settings.bottom, app->Layout().bandHeight);
+        EXPECT_GE(app->Layout().logoX, help.right);
+        EXPECT_LE(app->Layout().logoY + KW_LOGO_HEIGHT, app->Layout().bandHeight);
     }
 }
 
@@ -98,12 +98,12 @@ TEST_F(MainWindowTest, BandAndLogoArePaintedWhereTheLayoutSaysSo) {
     RedrawWindow(app->hwnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     HDC dc = GetDC(app->hwnd);
     // Right of the logo the band is the plain grey of its brush.
-    int x = app->layout.logoX + KW_LOGO_WIDTH + 2;
+    int x = app->Layout().logoX + KW_LOGO_WIDTH + 2;
     if (x < Client().right) {
-        EXPECT_EQ(RGB(192, 192, 192), GetPixel(dc, x, app->layout.bandHeight - 4));
+        EXPECT_EQ(RGB(192, 192, 192), GetPixel(dc, x, app->Layout().bandHeight - 4));
     }
     // The logo's emblem has a white page where the busy indicator sits.
-    COLORREF page = GetPixel(dc, app->layout.busyX + 1, app->layout.busyY + 3);
+    COLORREF page = GetPixel(dc, app->Layout().busyX + 1, app->Layout().busyY + 3);
     ReleaseDC(app->hwnd, dc);
     EXPECT_GT(GetRValue(page), 220);
     EXPECT_GT(GetGValue(page), 220);
@@ -125,9 +125,9 @@ TEST_F(MainWindowTest, BandAndButtonsRepaintWhenTheWindowGrows) {
         UpdateWindow(app->hwnd);
         RECT client = Client();
         HDC dc = GetDC(app->hwnd);
-        for (int x : {static_cast<int>(client.right) - 3, static_cast<int>(client.right) / 2, app->layout.logoX + KW_LOGO_WIDTH + 2})
-            EXPECT_EQ(RGB(192, 192, 192), GetPixel(dc, x, app->layout.bandHeight - 4)) << g.what << " at x " << x;
-        RECT help = ChildRect(app->helpButton);
+        for (int x : {static_cast<int>(client.right) - 3, static_cast<int>(client.right) / 2, app->Layout().logoX + KW_LOGO_WIDTH + 2})
+            EXPECT_EQ(RGB(192, 192, 192), GetPixel(dc, x, app->Layout().bandHeight - 4)) << g.what << " at x " << x;
+        RECT help = ChildRect(app->HelpButton());
         EXPECT_EQ(GetSysColor(COLOR_BTNFACE), GetPixel(dc, help.left + 3, help.top + 3)) << g.what;
         ReleaseDC(app->hwnd, dc);
         SaveWindowShot(app->hwnd, std::string("grown-") + (g.maximize ? "maximized" : std::to_string(g.width)));
