@@ -5,82 +5,51 @@
 #include <vector>
 
 #include "core/commandtable.h"
+#include "resources/dialogs_ids.h"
+#include "resources/resource.h"
 
 const char HELP_FOLDER[] = "help";
 const char HELP_CONTENTS_FILE[] = "index.htm";
 const char HELP_NO_TOPIC_FILE[] = "notopic.htm";
 
 namespace {
-// Dialogs with field help.
-enum : int32_t {
-    DIALOG_GLOBAL_SETTINGS = 104,
-    DIALOG_ADVANCED = 105,
-    DIALOG_DELETE_VERSIONS = 111,
-    DIALOG_ITEM_SETTINGS = 114,
-    DIALOG_VOLUME_FULL = 127,
-};
-
-// Their controls.
-enum : int32_t {
-    CONTROL_OK = 1,
-    CONTROL_CANCEL = 2,
-    CONTROL_ON_SAVE = 1001,
-    CONTROL_ON_CLOSE = 1002,
-    CONTROL_MAX_VERSIONS = 1003,
-    CONTROL_MAX_VERSIONS_SPIN = 1004,
-    CONTROL_INTERVAL = 1005,
-    CONTROL_INTERVAL_UNIT = 1006,
-    CONTROL_DEFAULT_PATH = 1009,
-    CONTROL_OWN_PATH = 1010,
-    CONTROL_INTERVAL_SPIN = 1011,
-    CONTROL_DELETE = 1014,
-    CONTROL_VERSION_LIST = 1015,
-    CONTROL_ARCHIVE_PATH = 1016,
-    CONTROL_MORE_INFO = 1019,
-    CONTROL_ITEM_HEADER = 1022,
-    CONTROL_TRIGGER_GROUP = 1023,
-    CONTROL_MAX_GROUP = 1024,
-    CONTROL_FREQUENCY_GROUP = 1025,
-    CONTROL_MAX_LABEL = 1026,
-    CONTROL_FREQUENCY_LABEL = 1027,
-};
-
+// The dialogs' controls that have field help.
 const KWFieldHelp FIELD_HELP[] = {
-    {DIALOG_GLOBAL_SETTINGS, CONTROL_ON_SAVE},
-    {DIALOG_GLOBAL_SETTINGS, CONTROL_ON_CLOSE},
-    {DIALOG_GLOBAL_SETTINGS, CONTROL_MAX_VERSIONS},
-    {DIALOG_GLOBAL_SETTINGS, CONTROL_MAX_VERSIONS_SPIN},
-    {DIALOG_GLOBAL_SETTINGS, CONTROL_INTERVAL},
-    {DIALOG_GLOBAL_SETTINGS, CONTROL_INTERVAL_SPIN},
-    {DIALOG_GLOBAL_SETTINGS, CONTROL_INTERVAL_UNIT},
-    {DIALOG_GLOBAL_SETTINGS, CONTROL_MORE_INFO},
+    {IDD_GLOBAL_SETTINGS, IDC_TRIGGER_SAVED},
+    {IDD_GLOBAL_SETTINGS, IDC_TRIGGER_CLOSED},
+    {IDD_GLOBAL_SETTINGS, IDC_MAX_VERSIONS},
+    {IDD_GLOBAL_SETTINGS, IDC_MAX_VERSIONS_SPIN},
+    {IDD_GLOBAL_SETTINGS, IDC_INTERVAL},
+    {IDD_GLOBAL_SETTINGS, IDC_INTERVAL_SPIN},
+    {IDD_GLOBAL_SETTINGS, IDC_INTERVAL_UNIT},
+    {IDD_GLOBAL_SETTINGS, IDC_MORE_INFO},
 
-    {DIALOG_ADVANCED, CONTROL_DEFAULT_PATH},
-    {DIALOG_ADVANCED, CONTROL_OWN_PATH},
-    {DIALOG_ADVANCED, CONTROL_ARCHIVE_PATH},
-    {DIALOG_ADVANCED, CONTROL_MORE_INFO},
+    {IDD_ADVANCED, IDC_DEFAULT_LOCATION},
+    {IDD_ADVANCED, IDC_FOLLOWING_PATH},
+    {IDD_ADVANCED, IDC_ARCHIVE_PATH},
+    {IDD_ADVANCED, IDC_MORE_INFO},
 
-    {DIALOG_DELETE_VERSIONS, CONTROL_VERSION_LIST},
-    {DIALOG_DELETE_VERSIONS, CONTROL_DELETE},
-    {DIALOG_DELETE_VERSIONS, CONTROL_CANCEL},
+    {IDD_DELETE_VERSIONS, IDC_VERSION_LIST},
+    {IDD_DELETE_VERSIONS, IDC_DELETE_CHOSEN},
+    {IDD_DELETE_VERSIONS, IDC_CANCEL_BUTTON},
 
-    {DIALOG_ITEM_SETTINGS, CONTROL_ITEM_HEADER},
-    {DIALOG_ITEM_SETTINGS, CONTROL_TRIGGER_GROUP},
-    {DIALOG_ITEM_SETTINGS, CONTROL_ON_SAVE},
-    {DIALOG_ITEM_SETTINGS, CONTROL_ON_CLOSE},
-    {DIALOG_ITEM_SETTINGS, CONTROL_MAX_GROUP},
-    {DIALOG_ITEM_SETTINGS, CONTROL_MAX_LABEL},
-    {DIALOG_ITEM_SETTINGS, CONTROL_MAX_VERSIONS},
-    {DIALOG_ITEM_SETTINGS, CONTROL_MAX_VERSIONS_SPIN},
-    {DIALOG_ITEM_SETTINGS, CONTROL_FREQUENCY_GROUP},
-    {DIALOG_ITEM_SETTINGS, CONTROL_FREQUENCY_LABEL},
-    {DIALOG_ITEM_SETTINGS, CONTROL_INTERVAL},
-    {DIALOG_ITEM_SETTINGS, CONTROL_INTERVAL_SPIN},
-    {DIALOG_ITEM_SETTINGS, CONTROL_INTERVAL_UNIT},
-    {DIALOG_ITEM_SETTINGS, CONTROL_MORE_INFO},
+    {IDD_ITEM_SETTINGS, IDC_ITEM_HEADER},
+    {IDD_ITEM_SETTINGS, IDC_TRIGGER_GROUP},
+    {IDD_ITEM_SETTINGS, IDC_TRIGGER_SAVED},
+    {IDD_ITEM_SETTINGS, IDC_TRIGGER_CLOSED},
+    {IDD_ITEM_SETTINGS, IDC_MAX_GROUP},
+    {IDD_ITEM_SETTINGS, IDC_MAX_LABEL},
+    {IDD_ITEM_SETTINGS, IDC_MAX_VERSIONS},
+    {IDD_ITEM_SETTINGS, IDC_MAX_VERSIONS_SPIN},
+    {IDD_ITEM_SETTINGS, IDC_FREQUENCY_GROUP},
+    {IDD_ITEM_SETTINGS, IDC_FREQUENCY_LABEL},
+    {IDD_ITEM_SETTINGS, IDC_INTERVAL},
+    {IDD_ITEM_SETTINGS, IDC_INTERVAL_SPIN},
+    {IDD_ITEM_SETTINGS, IDC_INTERVAL_UNIT},
+    {IDD_ITEM_SETTINGS, IDC_MORE_INFO},
 
-    {DIALOG_VOLUME_FULL, CONTROL_OK},
-    {DIALOG_VOLUME_FULL, CONTROL_MORE_INFO},
+    {IDD_VOLUME_FULL, IDC_OK_BUTTON},
+    {IDD_VOLUME_FULL, IDC_MORE_INFO},
 };
 
 #define FIELD(control) (HELP_FIELD_BASE + (control))
@@ -95,32 +64,30 @@ const KWHelpTopic TOPICS[] = {
     {HELP_GLOBAL_SETTINGS, "globalsettings.htm", false},
     {HELP_ADVANCED, "advanced.htm", false},
 
-    {FIELD(CONTROL_OK), "field_ok.htm", true},
-    {FIELD(CONTROL_CANCEL), "field_cancel.htm", true},
-    {FIELD(CONTROL_ON_SAVE), "field_onsave.htm", true},
-    {FIELD(CONTROL_ON_CLOSE), "field_onclose.htm", true},
-    {FIELD(CONTROL_MAX_VERSIONS), "field_maxversions.htm", true},
-    {FIELD(CONTROL_MAX_VERSIONS_SPIN), "field_maxversionsspin.htm", true},
-    {FIELD(CONTROL_INTERVAL), "field_interval.htm", true},
-    {FIELD(CONTROL_INTERVAL_UNIT), "field_intervalunit.htm", true},
-    {FIELD(CONTROL_DEFAULT_PATH), "field_defaultpath.htm", true},
-    {FIELD(CONTROL_OWN_PATH), "field_ownpath.htm", true},
-    {FIELD(CONTROL_INTERVAL_SPIN), "field_intervalspin.htm", true},
-    {FIELD(CONTROL_DELETE), "field_delete.htm", true},
-    {FIELD(CONTROL_VERSION_LIST), "field_versionlist.htm", true},
-    {FIELD(CONTROL_ARCHIVE_PATH), "field_archivepath.htm", true},
-    {FIELD(CONTROL_MORE_INFO), "field_moreinfo.htm", true},
-    {FIELD(CONTROL_ITEM_HEADER), "field_itemheader.htm", true},
-    {FIELD(CONTROL_TRIGGER_GROUP), "field_triggergroup.htm", true},
-    {FIELD(CONTROL_MAX_GROUP), "field_maxgroup.htm", true},
-    {FIELD(CONTROL_FREQUENCY_GROUP), "field_frequencygroup.htm", true},
-    {FIELD(CONTROL_MAX_LABEL), "field_maxlabel.htm", true},
-    {FIELD(CONTROL_FREQUENCY_LABEL), "field_frequencylabel.htm", true},
+    {FIELD(IDC_OK_BUTTON), "field_ok.htm", true},
+    {FIELD(IDC_CANCEL_BUTTON), "field_cancel.htm", true},
+    {FIELD(IDC_TRIGGER_SAVED), "field_onsave.htm", true},
+    {FIELD(IDC_TRIGGER_CLOSED), "field_onclose.htm", true},
+    {FIELD(IDC_MAX_VERSIONS), "field_maxversions.htm", true},
+    {FIELD(IDC_MAX_VERSIONS_SPIN), "field_maxversionsspin.htm", true},
+    {FIELD(IDC_INTERVAL), "field_interval.htm", true},
+    {FIELD(IDC_INTERVAL_UNIT), "field_intervalunit.htm", true},
+    {FIELD(IDC_DEFAULT_LOCATION), "field_defaultpath.htm", true},
+    {FIELD(IDC_FOLLOWING_PATH), "field_ownpath.htm", true},
+    {FIELD(IDC_INTERVAL_SPIN), "field_intervalspin.htm", true},
+    {FIELD(IDC_DELETE_CHOSEN), "field_delete.htm", true},
+    {FIELD(IDC_VERSION_LIST), "field_versionlist.htm", true},
+    {FIELD(IDC_ARCHIVE_PATH), "field_archivepath.htm", true},
+    {FIELD(IDC_MORE_INFO), "field_moreinfo.htm", true},
+    {FIELD(IDC_ITEM_HEADER), "field_itemheader.htm", true},
+    {FIELD(IDC_TRIGGER_GROUP), "field_triggergroup.htm", true},
+    {FIELD(IDC_MAX_GROUP), "field_maxgroup.htm", true},
+    {FIELD(IDC_FREQUENCY_GROUP), "field_frequencygroup.htm", true},
+    {FIELD(IDC_MAX_LABEL), "field_maxlabel.htm", true},
+    {FIELD(IDC_FREQUENCY_LABEL), "field_frequencylabel.htm", true},
 };
 
 #undef FIELD
-
-const int32_t NO_IDENTIFIER = 65535;
 
 std::vector<KWHelpTopic> CollectTopics() {
     std::vector<KWHelpTopic> topics(std::begin(TOPICS), std::end(TOPICS));
@@ -166,14 +133,14 @@ KWHelpChoice ChooseHelp(const KWHelpRequest* request) {
     if (!request) return {HELP_SHOW_CONTENTS, 0};
     if (request->menuItem && request->controlId > 0)
         return {HELP_SHOW_POPUP, MenuHelpContext(request->controlId)};
-    if ((request->controlId == -1 || request->controlId == NO_IDENTIFIER) && request->noItemHandle)
+    if ((request->controlId == -1 || request->controlId == HELP_NO_IDENTIFIER) && request->noItemHandle)
         return {HELP_SHOW_TOPIC, request->context};
     return {HELP_SHOW_CONTENTS, 0};
 }
 
 int32_t FieldHelpControl(int32_t id, int32_t nextId) {
     if (id == 0) return 0;
-    if (id != NO_IDENTIFIER && id > 0) return id;
-    if (nextId <= 0 || nextId == NO_IDENTIFIER) return 0;
+    if (id != HELP_NO_IDENTIFIER && id > 0) return id;
+    if (nextId <= 0 || nextId == HELP_NO_IDENTIFIER) return 0;
     return nextId;
 }

@@ -64,11 +64,14 @@ struct KWHelpChoice {
     uint32_t context;      // for a pop-up or a topic
 };
 
+// The identifier of a window without a number, as a 16-bit field holds -1.
+const int32_t HELP_NO_IDENTIFIER = 65535;
+
 // The contents without a request; the pop-up of a menu item; the topic of a
 // request built for a More Info button; the contents for anything else.
 KWHelpChoice ChooseHelp(const KWHelpRequest* request);
 
 // The control whose field help a right click asks for: `id` itself, or for a
-// label without identifier (65535 or negative) the next window's `nextId`.
+// label without identifier (HELP_NO_IDENTIFIER or negative) the next window's `nextId`.
 // 0 when there is none.
 int32_t FieldHelpControl(int32_t id, int32_t nextId);

@@ -31,10 +31,12 @@ KWMessage VerbFailureMessage(bool print, ErrCode status, int32_t shellResult) {
     return {text, caption, KW_BOX_WARNING};
 }
 
+KWMessage OperationFailedMessage() { return {IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, KW_BOX_WARNING}; }
+
 KWMessage CopyFailureMessage(ErrCode status) {
     if (status == ERR_WRITE_PROTECT) return {IDS_WRITE_PROTECTED, IDS_WRITE_PROTECTED_CAPTION, KW_BOX_ERROR};
     if (status == ERR_DISK_FULL) return {IDS_DISK_FULL, IDS_DISK_FULL_CAPTION, KW_BOX_ERROR};
-    return {IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, KW_BOX_WARNING};
+    return OperationFailedMessage();
 }
 
 std::string FileDialogFilter(const char* description, const char* extension) {

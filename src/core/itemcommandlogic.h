@@ -24,6 +24,8 @@ inline bool operator==(const KWMessage& a, const KWMessage& b) {
 
 // The warning Open (or Print) shows for a status other than 0.
 KWMessage VerbFailureMessage(bool print, ErrCode status, int32_t shellResult);
+// The box of an operation that failed for any other reason.
+KWMessage OperationFailedMessage();
 // The box Copy To shows when copying or rebuilding failed.
 KWMessage CopyFailureMessage(ErrCode status);
 // The file dialogs' one filter entry, "%s\n*%s\n\n" with every line feed a
@@ -99,6 +101,15 @@ public:
     int CheckMode() const;
 
 private:
+    // A version with what reading it from its archive takes.
+    struct StoredVersion {
+        DocumentItem* record;  // its document's
+        CKWArchiveDirectory* directory;
+        int16_t index;
+    };
+    // False when the version, its document or the archive directory is
+    // missing, or its index is beyond what an archive numbers.
+    bool FindStoredVersion(KWItem version, StoredVersion* found);
     void RunVerbCommand(bool print);
     void CopyDocumentTo(KWItem document);
     void CopyVersionTo(KWItem version);

@@ -71,18 +71,17 @@ void CKWItemCommands::CopyDocumentTo(KWItem document) {
 }
 
 void CKWItemCommands::CopyVersionTo(KWItem version) {
-    KWItem document = catalog_.ParentOf(version);
-    DocumentItem* record = catalog_.GetDocumentRecord(document);
-    CKWArchiveDirectory* directory = catalog_.ArchiveDirectory();
-    int index = 0;
-    if (!record || !directory || catalog_.GetVersionIndex(version, &index) || index > INT16_MAX) return;
+    StoredVersion stored;
+    if (!FindStoredVersion(version, &stored)) return;
+    const DocumentItem& record = *stored.record;
     CKWString proposed;
     int exists = 0;
     // Only the dialog's start. Copy To is the way out when the document's
     // folder is gone, so without a proposal the document's own name serves.
-    if (directory->ProposeVersionFileName(record->archiveName, static_cast<int16_t>(index), VERSION_CHECK_NONE,
-                                          PathDirectory(record->path), &proposed, &exists))
-        proposed = record->path;
+    if (stored.directory->ProposeVersionFileName(record.archiveName, stored.index, VERSION_CHECK_NONE,
+                                                 PathDirectory(record.path), &proposed, &exists))
+        proposed = record.path;
+    KWItem document = catalog_.ParentOf(version);
     KWFileDialog dialog = DialogFor(true, IDS_COPY_TO_TITLE, catalog_.ParentOf(document), proposed);
     CKWString chosen;
     if (!host_.ChooseFile(dialog, &chosen) || RefuseArchiveTarget(chosen)) return;
@@ -90,16 +89,14 @@ void CKWItemCommands::CopyVersionTo(KWItem version) {
 }
 
 ErrCode CKWItemCommands::RebuildInto(KWItem version, const char* target) {
-    DocumentItem* record = catalog_.GetDocumentRecord(catalog_.ParentOf(version));
-    CKWArchiveDirectory* directory = catalog_.ArchiveDirectory();
-    int index = 0;
-    if (!record || !directory || catalog_.GetVersionIndex(version, &index) || index > INT16_MAX) return KW_FAILED;
+    StoredVersion stored;
+    if (!FindStoredVersion(version, &stored)) return KW_FAILED;
     // Rebuilt beside the target first: a file the user chose to replace is
     // replaced only by a complete version, never lost to a failed rebuild.
     std::string temporary;
     if (ErrCode err = PlatGetTempFileName(PathDirectory(target), "KWT", &temporary)) return err;
     PlatDeleteFile(temporary.c_str());
-    ErrCode err = directory->ExtractVersion(record->archiveName, static_cast<int16_t>(index), temporary.c_str());
+    ErrCode err = stored.directory->ExtractVersion(stored.record->archiveName, stored.index, temporary.c_str());
     if (!err) {
         err = ReplaceFile(target, temporary.c_str());
         if (err) PlatDeleteFile(temporary.c_str());
@@ -112,17 +109,18 @@ void CKWItemCommands::DeleteSelected() {
     KWItem item = catalog_.GetSelectedItem();
     CatalogRecord* record = catalog_.GetRecord(item);
     if (!record) return;
-    // Failures while deleting archive data are not reported; the items stay.
+    // A failed deletion keeps what it could not delete, and says so.
+    ErrCode err = 0;
     switch (record->kind) {
     case RECORD_CATEGORY:
         if (catalog_.CountDocuments(item) > 0 &&
             !host_.Confirm(IDS_CONFIRM_DELETE_CATEGORY, IDS_CONFIRM_DELETE_CATEGORY_CAPTION))
             return;
-        catalog_.DeleteCategory(item);
+        err = catalog_.DeleteCategory(item);
         break;
     case RECORD_DOCUMENT:
         if (host_.Confirm(IDS_CONFIRM_DELETE_DOCUMENT, IDS_CONFIRM_DELETE_DOCUMENT_CAPTION))
-            catalog_.DeleteDocument(item);
+            err = catalog_.DeleteDocument(item);
         break;
     case RECORD_VERSION: {
         int index = -1;
@@ -130,7 +128,7 @@ void CKWItemCommands::DeleteSelected() {
         switch (VersionDeletion(index, catalog_.CountVersions(catalog_.ParentOf(item)))) {
         case KW_VERSION_ASK:
             if (host_.Confirm(IDS_CONFIRM_DELETE_VERSION, IDS_CONFIRM_DELETE_VERSION_CAPTION))
-                catalog_.DeleteVersion(item);
+                err = catalog_.DeleteVersion(item);
             break;
         case KW_VERSION_REFUSE:
             host_.Tell(NEWEST_VERSION_REFUSED);
@@ -143,6 +141,7 @@ void CKWItemCommands::DeleteSelected() {
     default:
         break;
     }
+    if (err) host_.Tell(OperationFailedMessage());
 }
 
 void CKWItemCommands::DeleteVersionsOfSelected() {

@@ -10,7 +10,6 @@
 
 namespace {
 const KWMessage FOLDER_NOT_FOUND = {IDS_FOLDER_NOT_FOUND, IDS_FOLDER_NOT_FOUND_CAPTION, KW_BOX_WARNING};
-const KWMessage OPERATION_FAILED = {IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, KW_BOX_WARNING};
 }
 
 CKWItemCommands::CKWItemCommands(CKWCatalog& catalog, CKWCommandHost& host) : catalog_(catalog), host_(host) {}
@@ -38,23 +37,29 @@ KWFileDialog CKWItemCommands::DialogFor(bool save, int title, KWItem category, c
     return dialog;
 }
 
-ErrCode CKWItemCommands::MakeVersionAvailable(KWItem version, int checkMode, CKWString* path) {
-    KWItem document = catalog_.ParentOf(version);
-    DocumentItem* record = catalog_.GetDocumentRecord(document);
+bool CKWItemCommands::FindStoredVersion(KWItem version, StoredVersion* found) {
+    DocumentItem* record = catalog_.GetDocumentRecord(catalog_.ParentOf(version));
     CKWArchiveDirectory* directory = catalog_.ArchiveDirectory();
     int index = 0;
-    if (!record || !directory || catalog_.GetVersionIndex(version, &index) || index > INT16_MAX) return KW_FAILED;
-    CKWString folder = PathDirectory(record->path);
+    if (!record || !directory || catalog_.GetVersionIndex(version, &index) || index > INT16_MAX) return false;
+    *found = {record, directory, static_cast<int16_t>(index)};
+    return true;
+}
+
+ErrCode CKWItemCommands::MakeVersionAvailable(KWItem version, int checkMode, CKWString* path) {
+    StoredVersion stored;
+    if (!FindStoredVersion(version, &stored)) return KW_FAILED;
+    const char* archiveName = stored.record->archiveName;
+    CKWString folder = PathDirectory(stored.record->path);
     CKWString proposed;
     int exists = 0;
-    if (ErrCode err = directory->ProposeVersionFileName(record->archiveName, static_cast<int16_t>(index), checkMode,
-                                                         folder, &proposed, &exists))
+    if (ErrCode err = stored.directory->ProposeVersionFileName(archiveName, stored.index, checkMode, folder,
+                                                                &proposed, &exists))
         return err;
     // The archive may come from anyone: what it names never leaves the folder.
     if (!LiesInFolder(proposed, folder)) return KW_FAILED;
     if (!exists) {
-        if (ErrCode err = directory->ExtractVersion(record->archiveName, static_cast<int16_t>(index), proposed))
-            return err;
+        if (ErrCode err = stored.directory->ExtractVersion(archiveName, stored.index, proposed)) return err;
     }
     *path = proposed;
     return 0;
@@ -121,7 +126,7 @@ void CKWItemCommands::OpenContainingFolder() {
         }
         CKWString rebuilt;
         if (MakeVersionAvailable(item, VERSION_CHECK_NONE, &rebuilt)) {
-            host_.Tell(OPERATION_FAILED);
+            host_.Tell(OperationFailedMessage());
             return;
         }
         folder = PathDirectory(rebuilt);
@@ -130,7 +135,7 @@ void CKWItemCommands::OpenContainingFolder() {
         host_.Tell(FOLDER_NOT_FOUND);
         return;
     }
-    if (!ShellSucceeded(host_.RunShellVerb("open", folder))) host_.Tell(OPERATION_FAILED);
+    if (!ShellSucceeded(host_.RunShellVerb("open", folder))) host_.Tell(OperationFailedMessage());
 }
 
 ErrCode CKWItemCommands::LocateDocument(KWItem document, CKWString* path, bool* relocated) {

@@ -40,7 +40,7 @@ bool PagesRemain(const KWPageRange& range, uint32_t page) {
     return !range.chosen || page <= range.last;
 }
 
-KWPrintFont FontForKind(uint32_t kind) {
+KWPrintFont FontForKind(KWRecordKind kind) {
     switch (kind) {
     case RECORD_CATEGORY: return PRINT_FONT_BOLD;
     case RECORD_DOCUMENT: return PRINT_FONT_REGULAR;

@@ -69,7 +69,7 @@ enum KWPrintFont {
 };
 
 // Categories bold, documents regular, versions italic; anything else as it is.
-KWPrintFont FontForKind(uint32_t kind);
+KWPrintFont FontForKind(KWRecordKind kind);
 // "- " for an expanded item with children, "+ " for a collapsed one, none without children.
 const char* ExpandMarker(bool hasChild, bool expanded);
 
@@ -88,7 +88,7 @@ public:
         char text[PRINT_TEXT_BUFFER];
         bool hasChild;
         bool expanded;
-        uint32_t kind;  // of the item's catalog record, 0 without one
+        KWRecordKind kind;  // of the item's catalog record, RECORD_NONE without one
     };
     virtual void GetRow(KWItem item, Row* row) = 0;
 };

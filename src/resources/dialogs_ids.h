@@ -24,7 +24,12 @@
 #define IDC_FOLLOWING_PATH 1010
 #define IDC_ARCHIVE_PATH 1016
 
-/* Delete Versions (Cancel is IDCANCEL, 2) */
+/* The system's OK and Cancel buttons (IDOK and IDCANCEL of winuser.h), for
+   the portable code that does not include windows.h */
+#define IDC_OK_BUTTON 1
+#define IDC_CANCEL_BUTTON 2
+
+/* Delete Versions (Cancel is IDCANCEL) */
 #define IDC_DELETE_CHOSEN 1014
 #define IDC_VERSION_LIST 1015
 

@@ -99,6 +99,7 @@ void CKWDeleteVersionsDialog::DeleteChosen() {
                       MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
         return;
     int rows = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
+    bool failed = false;
     // The rows stay while the walk deletes; each deletion finds its version's
     // position among the versions left at that moment.
     for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
@@ -115,9 +116,10 @@ void CKWDeleteVersionsDialog::DeleteChosen() {
             ShowStringBox(hwnd_, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
             return;
         }
-        // A failed deletion keeps its version and is not reported.
-        catalog_.DeleteVersion(reinterpret_cast<KWItem>(entry.lParam));
+        // A failed deletion keeps its version; the others still go, and one box tells of all.
+        if (catalog_.DeleteVersion(reinterpret_cast<KWItem>(entry.lParam))) failed = true;
     }
+    if (failed) ShowStringBox(hwnd_, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
     EndDialog(hwnd_, KW_VERSIONS_PROCESSED);
 }
 }

@@ -4,7 +4,11 @@
 #include "core/helpmap.h"
 #include "helppopup.h"
 #include "helpviewer.h"
+#include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
+
+// The field help table names the system's buttons without windows.h.
+static_assert(IDC_OK_BUTTON == IDOK && IDC_CANCEL_BUTTON == IDCANCEL, "OK and Cancel keep their numbers");
 
 namespace {
 // Where a pop-up sits below the window or menu item it explains.

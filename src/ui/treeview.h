@@ -22,7 +22,8 @@ class CKWDropTarget;
 
 class CKWTreeView : public CKWWindow, public CKWCatalogOwner {
 public:
-    // `instance`: where the tree's own icons (108, 109, 110, 115, 116) are loaded from.
+    // `instance`: where the tree's own icons (IDI_DOC_ASSOCIATED, IDI_DOC_UNASSOCIATED,
+    // IDI_PROGRAM_NO_ICON, IDI_VERSION, IDI_UNREACHABLE) are loaded from.
     explicit CKWTreeView(HINSTANCE instance);
     ~CKWTreeView() override;
 

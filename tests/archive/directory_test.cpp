@@ -1,4 +1,6 @@
 // The archive directory object: the directory itself and archive files by name.
+#include <functional>
+
 #include "archivetest.h"
 
 namespace archivetest {
@@ -111,6 +113,44 @@ TEST_F(DirectoryTest, HeaderOperationsByName) {
     ASSERT_EQ(0, archives.ReadSettings(name.c_str(), &read));
     EXPECT_EQ(3, read.maxVersions);
     EXPECT_EQ(std::vector<std::string>{name}, ArchiveFolder());
+}
+
+// Every header operation by name answers a platform error, never a status
+// of the file layer below it: the catalog and the dialogs tell them apart.
+TEST_F(DirectoryTest, HeaderOperationsAnswerPlatformErrors) {
+    std::string doc = Doc("Letter.txt");
+    WriteDoc(doc, "Dear", kTime0);
+    std::string name = CreateArchiveOf(doc);
+    WriteDoc(doc, "Dear Sir", kTime0 + kSecond);
+    ASSERT_EQ(0, Store(doc, name));
+    std::string whole = ReadWholeFile(Arc(name));
+    const ItemSettings settings = {1, 0, 3, 0, 0, 30};
+    struct Operation {
+        const char* what;
+        std::function<ErrCode()> run;
+    } writes[] = {
+        {"settings", [&] { return archives.WriteSettings(name.c_str(), settings); }},
+        {"document path", [&] { return archives.WriteDocumentPath(name.c_str(), "elsewhere"); }},
+        {"deleted mark", [&] { return archives.MarkVersionDeleted(name.c_str(), 0); }},
+    };
+    for (const Operation& write : writes) {
+        PlatArmFault(PLAT_FAULT_WRITE, 0, ERR_DISK_FULL);
+        ErrCode result = write.run();
+        PlatDisarmFault();
+        EXPECT_EQ(ERR_DISK_FULL, result) << write.what;
+        EXPECT_EQ(whole, ReadWholeFile(Arc(name))) << write.what;
+    }
+
+    // Cut inside the first segment: the header is whole, the chain is not.
+    WriteWholeFile(Arc(name), whole.substr(0, ARCHIVE_HEADER_SIZE + 1));
+    ItemSettings read = {};
+    SegmentHeader header;
+    bool newest = false;
+    std::vector<SegmentHeader> headers;
+    EXPECT_EQ(0, archives.ReadSettings(name.c_str(), &read));
+    EXPECT_EQ(ERR_HANDLE_EOF, archives.ReadVersionHeader(name.c_str(), 1, &header, &newest));
+    EXPECT_EQ(ERR_HANDLE_EOF, archives.ReadVersionHeaders(name.c_str(), 10, &headers));
+    EXPECT_EQ(ERR_HANDLE_EOF, archives.MarkVersionDeleted(name.c_str(), 0));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/strings.h"
 #include "core/helpmap.h"
 #include "resources/resource.h"
+#include "support/testids.h"
 
 namespace {
 // Enabled with nothing, a category, a document, a version selected.
@@ -49,7 +50,7 @@ TEST(CommandTable, EachCommandHasOneRowInIdOrderThatLookupFinds) {
     for (size_t i = 0; i < count; ++i) {
         EXPECT_EQ(&commands[i], FindCommand(commands[i].id));
     }
-    for (int32_t id : {0, 1, CMD_PAGE_SETUP - 1, 40003, CMD_REFRESH + 1, 40999}) {
+    for (int32_t id : {0, 1, CMD_PAGE_SETUP - 1, CMD_PRINT_WINDOW - 1, CMD_REFRESH + 1, KW_UNKNOWN_COMMAND}) {
         EXPECT_EQ(nullptr, FindCommand(id)) << id;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "core/commandtable.h"
 #include "core/helptext.h"
+#include "resources/dialogs_ids.h"
 #include "resources/resource.h"
 
 namespace {
@@ -77,8 +78,8 @@ TEST(HelpMap, ContextsAreUniqueAndInOrderSoLookupFindsEach) {
         EXPECT_STREQ(topic.file, FindHelpTopic(topic.context)->file);
     }
     EXPECT_EQ(nullptr, FindHelpTopic(0));
-    EXPECT_EQ(nullptr, FindHelpTopic(7));
-    EXPECT_EQ(nullptr, FindHelpTopic(FieldHelpContext(1030)));
+    EXPECT_EQ(nullptr, FindHelpTopic(HELP_ADVANCED + 1));
+    EXPECT_EQ(nullptr, FindHelpTopic(FieldHelpContext(IDC_VOLUME_FULL_ICON)));
 }
 
 TEST(HelpMap, EveryMoreInfoMenuItemAndDialogControlHasATopic) {
@@ -109,12 +110,12 @@ TEST(HelpMap, EveryMoreInfoMenuItemAndDialogControlHasATopic) {
 
 TEST(HelpMap, ContextNumbersOfMenuItemsAndControls) {
     EXPECT_EQ(105541u, MenuHelpContext(CMD_EXIT));
-    EXPECT_EQ(328683u, FieldHelpOf(104, 1003));
-    EXPECT_EQ(328706u, FieldHelpOf(114, 1026));
-    EXPECT_EQ(0u, FieldHelpOf(104, 1026));  // the label is unnumbered there
-    EXPECT_EQ(327682u, FieldHelpOf(111, 2));
-    EXPECT_EQ(328699u, FieldHelpOf(127, 1019));
-    EXPECT_EQ(0u, FieldHelpOf(112, 1));
+    EXPECT_EQ(328683u, FieldHelpOf(IDD_GLOBAL_SETTINGS, IDC_MAX_VERSIONS));
+    EXPECT_EQ(328706u, FieldHelpOf(IDD_ITEM_SETTINGS, IDC_MAX_LABEL));
+    EXPECT_EQ(0u, FieldHelpOf(IDD_GLOBAL_SETTINGS, IDC_MAX_LABEL));  // the label is unnumbered there
+    EXPECT_EQ(327682u, FieldHelpOf(IDD_DELETE_VERSIONS, IDC_CANCEL_BUTTON));
+    EXPECT_EQ(328699u, FieldHelpOf(IDD_VOLUME_FULL, IDC_MORE_INFO));
+    EXPECT_EQ(0u, FieldHelpOf(IDD_ABOUT, IDC_OK_BUTTON));
 }
 
 TEST(HelpMap, EveryPageExistsIsPlainTextAndSaysSomething) {
@@ -179,10 +180,12 @@ TEST(HelpMap, RequestsChooseContentsPopupOrTopic) {
         {"no request", false, false, 0, false, 0, HELP_SHOW_CONTENTS, 0},
         {"F1 on Exit in the File menu", true, true, CMD_EXIT, false, 0, HELP_SHOW_POPUP, 105541},
         {"menu item without identifier", true, true, 0, false, 0, HELP_SHOW_CONTENTS, 0},
-        {"More Info of a document", true, false, -1, true, 2, HELP_SHOW_TOPIC, 2},
-        {"More Info, 16-bit identifier", true, false, 65535, true, 5, HELP_SHOW_TOPIC, 5},
-        {"unnumbered window with a handle", true, false, -1, false, 2, HELP_SHOW_CONTENTS, 0},
-        {"a control of the main window", true, false, 1000, true, 9, HELP_SHOW_CONTENTS, 0},
+        {"More Info of a document", true, false, -1, true, HELP_DOCUMENT_SETTINGS, HELP_SHOW_TOPIC,
+         HELP_DOCUMENT_SETTINGS},
+        {"More Info, 16-bit identifier", true, false, HELP_NO_IDENTIFIER, true, HELP_GLOBAL_SETTINGS,
+         HELP_SHOW_TOPIC, HELP_GLOBAL_SETTINGS},
+        {"unnumbered window with a handle", true, false, -1, false, HELP_DOCUMENT_SETTINGS, HELP_SHOW_CONTENTS, 0},
+        {"a control of the main window", true, false, IDC_TREE, true, HELP_ADVANCED, HELP_SHOW_CONTENTS, 0},
     };
     for (const Case& c : cases) {
         KWHelpRequest request = {c.menuItem, c.controlId, c.noItemHandle, c.context};
@@ -195,9 +198,11 @@ TEST(HelpMap, RequestsChooseContentsPopupOrTopic) {
 }
 
 TEST(HelpMap, RightClickOnALabelExplainsTheControlAfterIt) {
+    const int32_t none = HELP_NO_IDENTIFIER;
     struct Case { int32_t id, nextId, chosen; } cases[] = {
-        {1003, 1004, 1003}, {65535, 1003, 1003}, {-1, 1003, 1003}, {0, 1003, 0},
-        {65535, 0, 0}, {65535, 65535, 0}, {65535, -1, 0},
+        {IDC_MAX_VERSIONS, IDC_MAX_VERSIONS_SPIN, IDC_MAX_VERSIONS}, {none, IDC_MAX_VERSIONS, IDC_MAX_VERSIONS},
+        {-1, IDC_MAX_VERSIONS, IDC_MAX_VERSIONS}, {0, IDC_MAX_VERSIONS, 0},
+        {none, 0, 0}, {none, none, 0}, {none, -1, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.chosen, FieldHelpControl(c.id, c.nextId)) << c.id << "," << c.nextId;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/archivedirectory.h"
+#include "archive/archivefile.h"
 #include "base/paths.h"
 #include "catalog/archivemaker.h"
 #include "catalog/catalogfixture.h"
@@ -511,6 +512,48 @@ TEST_F(ItemCommandTest, DeleteCategoryWithDocumentsAsksOnceAndDeletesTheirArchiv
     EXPECT_EQ(host.asked, (std::vector<int>{CONFIRM_DELETE_CATEGORY, CONFIRM_DELETE_CATEGORY}));
     EXPECT_EQ(catalog.CountCategories(), 0);
     EXPECT_FALSE(FileExists(archive));
+}
+
+TEST_F(ItemCommandTest, DeletionTheArchiveRefusesIsShownAndKeepsTheItem) {
+    struct Case {
+        const char* what;
+        int versionIndex;  // -1: the document, -2: its category
+        int question;
+    } cases[] = {
+        {"version", 0, CONFIRM_DELETE_VERSION},
+        {"document", -1, CONFIRM_DELETE_DOCUMENT},
+        {"category", -2, CONFIRM_DELETE_CATEGORY},
+    };
+    KWItem document = TrackReport();
+    std::string archive = archivesPath + PLAT_PATH_SEPARATOR + catalog.GetDocumentRecord(document)->archiveName.Get();
+    std::string before = ReadWholeFile(archive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KWItem item = c.versionIndex >= 0 ? Version(document, c.versionIndex)
+                      : c.versionIndex == -1 ? document : catalog.ParentOf(document);
+        Select(item);
+        host.answers = {true};
+        host.asked.clear();
+        host.told.clear();
+        {
+            // Another writer of the archive holds it.
+            CKWArchiveLock held;
+            ASSERT_EQ(held.Take(archive.c_str()), 0);
+            commands.DeleteSelected();
+        }
+        EXPECT_EQ(host.asked, std::vector<int>{c.question});
+        EXPECT_EQ(host.told, std::vector<KWMessage>{OPERATION_FAILED});
+        EXPECT_EQ(catalog.CountCategories(), 1);
+        EXPECT_EQ(catalog.CountVersions(document), 3);
+        EXPECT_EQ(ReadWholeFile(archive), before);
+    }
+    // Once the archive is free, the same deletion goes through without a word.
+    Select(Version(document, 0));
+    host.answers = {true};
+    host.told.clear();
+    commands.DeleteSelected();
+    EXPECT_TRUE(host.told.empty());
+    EXPECT_EQ(catalog.CountVersions(document), 2);
 }
 
 TEST_F(ItemCommandTest, UnwritableArchiveDirectoryStopsDeletionFirst) {

@@ -16,7 +16,7 @@ struct FakeRow {
     int32_t textLeft;
     int32_t height;
     const char* text;
-    uint32_t kind;
+    KWRecordKind kind;
     bool hasChild;
     bool expanded;
 };
@@ -253,7 +253,7 @@ TEST(PrintRowsTest, FontAndMarkerTables) {
     EXPECT_EQ(PRINT_FONT_REGULAR, FontForKind(RECORD_DOCUMENT));
     EXPECT_EQ(PRINT_FONT_ITALIC, FontForKind(RECORD_VERSION));
     EXPECT_EQ(PRINT_FONT_CURRENT, FontForKind(RECORD_NONE));
-    EXPECT_EQ(PRINT_FONT_CURRENT, FontForKind(7));
+    EXPECT_EQ(PRINT_FONT_CURRENT, FontForKind(static_cast<KWRecordKind>(7)));
     EXPECT_STREQ("- ", ExpandMarker(true, true));
     EXPECT_STREQ("+ ", ExpandMarker(true, false));
     EXPECT_EQ(nullptr, ExpandMarker(false, true));

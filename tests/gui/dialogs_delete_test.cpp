@@ -1,4 +1,5 @@
 // The Delete Versions dialog, driven through its list and buttons.
+#include "archive/archivefile.h"
 #include "base/strings.h"
 #include "catalog/archivemaker.h"
 #include "dialogsfixture.h"
@@ -75,6 +76,27 @@ TEST_F(DialogsTest, TheNewestIsRefusedAndTheOthersStillGo) {
         EXPECT_EQ(c.versionsLeft, catalog.CountVersions(document));
         EXPECT_EQ(newest, NewestVersion(document));
     }
+}
+
+TEST_F(DialogsTest, DeletionsTheArchiveRefusesAreShownOnceAndKeepTheirVersions) {
+    KWItem document = Document("Report.doc", 3, Rules(50));
+    // Another writer of the archive holds it while the dialog deletes.
+    CKWArchiveLock held;
+    ASSERT_EQ(0, held.Take(ArchiveOf(document).c_str()));
+    script
+        .OnWindow(kDeleteVersions, [&](HWND dialog) {
+            SelectRows(dialog, {0, 1});
+            PostClick(dialog, IDC_DELETE_CHOSEN);
+        })
+        .AnswerBox(kConfirmDelete, IDOK)
+        .AnswerBox(kKeepwrite, IDOK);
+    EXPECT_EQ(KW_VERSIONS_PROCESSED, RunDeleteVersions(document));
+    EXPECT_EQ("", script.Failure());
+    ASSERT_EQ(2u, script.boxes.size());
+    EXPECT_EQ(std::string(KWLoadString(IDS_OPERATION_FAILED_CAPTION)) + "|" + KWLoadString(IDS_OPERATION_FAILED),
+              script.boxes[1]);
+    EXPECT_EQ(3, catalog.CountVersions(document));
+    EXPECT_EQ(0, DeletedSegments(document));
 }
 
 TEST_F(DialogsTest, CancellingTheConfirmationKeepsTheDialogOpen) {

@@ -9,6 +9,8 @@
 
 namespace {
 const DWORD LIMIT_MS = 20000;
+// The number of the static control that holds a message box's text.
+const int MESSAGE_BOX_TEXT = 0xFFFF;
 
 // Closes the program's main window and confirms the question it asks.
 void ExitConfirmed(HWND main) {
@@ -102,7 +104,7 @@ std::string AnswerBox(const char* caption, int button) {
     HWND box = WaitForWindow("#32770", caption, LIMIT_MS);
     if (!box) return std::string();
     char text[1024] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    GetDlgItemTextA(box, MESSAGE_BOX_TEXT, text, sizeof text);
     PostMessageA(box, WM_COMMAND, button, 0);
     return text;
 }

@@ -2,6 +2,7 @@
 #include "mainfixture.h"
 #include "core/commandtable.h"
 #include "resources/resource.h"
+#include "support/testids.h"
 #include "ui/uinames.h"
 #include "ui/commands.h"
 
@@ -74,7 +75,7 @@ TEST_F(MainWindowTest, RefreshCommandResetsTheEngine) {
 }
 
 TEST_F(MainWindowTest, UnknownCommandsGoToDefaultProcessing) {
-    SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(40999, 0), 0);
+    SendMessageA(app->hwnd, WM_COMMAND, MAKEWPARAM(KW_UNKNOWN_COMMAND, 0), 0);
     EXPECT_TRUE(catalog->calls.empty());
     EXPECT_EQ(0, engine->thresholdResets);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -342,8 +343,8 @@ TEST_F(TreeTest, CopyToThroughTheRealSaveDialog) {
     typed = target;
     ModalAnswerer boxes(PressEach({IDOK}, [](HWND box, const ShownBox&) {
                             // The file name field of both dialog styles.
-                            HWND name = GetDlgItem(box, 0x47c);
-                            if (!name) name = GetDlgItem(box, 0x480);
+                            HWND name = GetDlgItem(box, cmb13);
+                            if (!name) name = GetDlgItem(box, edt1);
                             SetWindowTextA(name, typed.c_str());
                         }),
                         TREE_BOX_LIMIT_MS);
