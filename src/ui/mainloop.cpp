@@ -1,7 +1,7 @@
 #include "mainloop.h"
 
-#include "appparts.h"
 #include "help.h"
+#include "treeview.h"
 
 namespace {
 bool Restart(const KWStart& start) {
@@ -18,9 +18,9 @@ bool Restart(const KWStart& start) {
 }
 
 bool InitialiseApplication(const KWStart& start) {
-    CKWAppCatalog* catalog = new CKWAppCatalog(start.instance);
-    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(catalog));
-    catalog->SetMainWindow(theApp);
+    CKWTreeView* tree = new CKWTreeView(start.instance);
+    theApp = new CKWMainWindow(start.instance, std::unique_ptr<CKWCatalogView>(tree));
+    tree->SetMainWindow(theApp);
     theApp->SetProgramDirectory(start.programDirectory);
     SetHelpDirectory(start.programDirectory);
     if (!theApp->Create(start.title)) {

@@ -1,8 +1,8 @@
 // The parts that the main window object owns and drives, each behind a small
 // interface: the catalog tree object (with its window and the item commands),
 // the tracking engine it makes (CKWEngineLink, engine/engine.h) and help. The
-// program's catalog part is in appparts.h; the GUI tests put recording ones in
-// their place.
+// program's catalog part is the tree window object (treeview.h); the GUI tests
+// put recording ones in their place.
 #pragma once
 #include <windows.h>
 

@@ -2,8 +2,13 @@
 
 #include "base/strings.h"
 #include "catalog/catalogfile.h"
+#include "dialogssettings.h"
 #include "droptarget.h"
+#include "engine/engine.h"
 #include "help.h"
+#include "mainwindow.h"
+#include "printsetup.h"
+#include "printwindow.h"
 #include "resources/kwstrings.h"
 #include "resources/resource.h"
 #include "uinames.h"
@@ -95,6 +100,41 @@ bool CKWTreeView::Create(HWND parent, const RECT& area, int childId, DWORD extra
 ErrCode CKWTreeView::SaveCatalog() {
     return SaveCatalogFile(&catalog);
 }
+
+bool CKWTreeView::CreateTreeWindow(HWND parent, const RECT& area, CKWArchiveDirectory& directory) {
+    if (mainWindow) {
+        dialogHelp.reset(new CKWDialogHelp(mainWindow));
+        SetHelp(dialogHelp.get());
+    }
+    SetArchiveDirectory(&directory);
+    return Create(parent, area, IDC_TREE);
+}
+
+std::unique_ptr<CKWEngineLink> CKWTreeView::MakeEngine(CKWArchiveDirectory& directory,
+                                                       const DrivePolicyTable& policy) {
+    return std::unique_ptr<CKWEngineLink>(new CKWEngine(directory, catalog, true, policy));
+}
+
+void CKWTreeView::DestroyTreeWindow() {
+    // Destroying the window saves the catalog.
+    if (hwnd) Destroy();
+}
+
+void CKWTreeView::ShowSettingsSheet() {
+    CKWCatalog* shown = hwnd ? &catalog : nullptr;
+    KWItem selected = shown ? shown->GetSelectedItem() : KW_NO_ITEM;
+    RunSettingsSheet(instance, mainWindow ? mainWindow->hwnd : nullptr, shown, selected, mainWindow,
+                     dialogHelp.get());
+}
+
+void CKWTreeView::PageSetup() {
+    // Page Setup belongs to the tree window; without one the main window owns it.
+    HWND owner = hwnd;
+    if (!owner && mainWindow) owner = mainWindow->hwnd;
+    RunPageSetup(owner, ProcessPageSetup());
+}
+
+void CKWTreeView::PrintWindow() { RunPrintWindow(hwnd, hwnd, catalog, ProcessPageSetup()); }
 
 LRESULT CALLBACK CKWTreeView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CKWTreeView* self = static_cast<CKWTreeView*>(GetPropA(window, TREE_OBJECT_PROPERTY));
