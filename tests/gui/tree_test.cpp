@@ -108,6 +108,25 @@ TEST_F(TreeTest, UnreadableCatalogLeavesNoWindowAndTheFileAsItWas) {
     EXPECT_EQ(ReadWholeFile(InArchives("Keepwrt.kwl")), "not a catalog at all");
 }
 
+TEST_F(TreeTest, AsTheMainWindowsCatalogPartItIsTheTreeChildAndSavesWhenTakenDown) {
+    CloseTree();
+    tree.reset(new CKWTreeView(GetModuleHandleA(nullptr)));
+    CKWCatalogView& part = *tree;
+    EXPECT_STREQ(part.CatalogFileName().Get(), "Keepwrt.kwl");
+    RECT area = {0, 0, 200, 200};
+    ASSERT_TRUE(part.CreateTreeWindow(owner, area, archives));
+    EXPECT_EQ(part.GetWindow(), GetDlgItem(owner, IDC_TREE));
+    DrivePolicyTable policy;
+    policy.SetDefaultDrivePolicy();
+    EXPECT_NE(part.MakeEngine(archives, policy), nullptr);
+
+    Drop({MakeFile("a/Plan.txt")});
+    EXPECT_TRUE(part.IsChanged());
+    part.DestroyTreeWindow();
+    EXPECT_EQ(part.GetWindow(), nullptr);
+    EXPECT_TRUE(FileExists(InArchives("Keepwrt.kwl")));
+}
+
 TEST_F(TreeTest, DroppedFilesAreTrackedInOrderAndShown) {
     std::string first = MakeFile("docs/First.txt");
     Drop({first});
