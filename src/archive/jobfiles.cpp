@@ -81,6 +81,19 @@ ErrCode BeginDocumentCopy(const char* directory, const char* documentPath, Docum
     return err;
 }
 
+ErrCode CKWDocumentCopy::Begin(const char* directory, const char* documentPath, CKWString* tempPath,
+                               PlatFile* tempFile) {
+    DocumentState read;
+    ErrCode err = BeginDocumentCopy(directory, documentPath, &read, tempPath, tempFile);
+    if (!err) captured = read;
+    position = 0;
+    return err;
+}
+
+ErrCode CKWDocumentCopy::CopyNextChunk(const char* documentPath, PlatFile target, bool* ended) {
+    return CopyDocumentChunk(documentPath, &position, captured, target, ended);
+}
+
 ErrCode SetFileTimesByPath(const char* path, FileTime creation, FileTime lastWrite) {
     PlatFile file;
     ErrCode err = OpenOwnFile(path, PLAT_ACCESS_READ_WRITE, &file);

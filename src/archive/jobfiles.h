@@ -31,6 +31,23 @@ ErrCode OpenOwnFile(const char* path, int access, PlatFile* file);
 // made there and held open for the copy. Platform errors.
 ErrCode BeginDocumentCopy(const char* directory, const char* documentPath, DocumentState* captured,
                           CKWString* tempPath, PlatFile* tempFile);
+// The copy of the document that a job takes, one chunk per step: the state
+// captured before the first chunk and how far the copy has got.
+class CKWDocumentCopy {
+public:
+    // BeginDocumentCopy from the start of the document; the captured state is
+    // kept only when that succeeds. Platform errors.
+    ErrCode Begin(const char* directory, const char* documentPath, CKWString* tempPath, PlatFile* tempFile);
+    // CopyDocumentChunk from where the copy has got, against the captured state.
+    ErrCode CopyNextChunk(const char* documentPath, PlatFile target, bool* ended);
+    const FileTime& Creation() const { return captured.creation; }
+    const FileTime& LastWrite() const { return captured.lastWrite; }
+    uint32_t Position() const { return position; }
+
+private:
+    DocumentState captured = {};
+    uint32_t position = 0;
+};
 ErrCode SetFileTimesByPath(const char* path, FileTime creation, FileTime lastWrite);
 void CloseIfOpen(PlatFile* file);
 // Deletes the file when `path` names one and clears the path once it is gone.
