@@ -17,18 +17,18 @@ for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
 # the compiler finds it: beside the including file, then from src/; empty
 # for a header from elsewhere.
 resolve() {
-    local from_dir=$1 name=$2 candidate part
-    local -a parts kept
+    local from_dir=$1 name=$2 candidate component
+    local -a components kept
     header=
     for candidate in "$from_dir/$name" "$src/$name"; do
         [ -f "$candidate" ] || continue
         kept=()
-        IFS=/ read -ra parts <<<"${candidate#"$src"/}"
-        for part in "${parts[@]}"; do
-            case $part in
+        IFS=/ read -ra components <<<"${candidate#"$src"/}"
+        for component in "${components[@]}"; do
+            case $component in
             . | '') ;;
             ..) [ ${#kept[@]} -gt 0 ] && unset 'kept[-1]' || return ;;
-            *) kept+=("$part") ;;
+            *) kept+=("$component") ;;
             esac
         done
         header=$(IFS=/; echo "${kept[*]}")

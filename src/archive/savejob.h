@@ -46,8 +46,8 @@ private:
     bool ComputeDelta();
     bool AssembleArchive();
     bool CopyNewContent();
-    // The assembling's parts answer platform errors; the two that only read
-    // and write through the file layer answer its status.
+    // The assembling answers platform errors, but for the two helpers that
+    // only read and write through the file layer: they answer its status.
     ErrCode StartAssembly();
     ErrCode CopyKeptPiece(uint32_t* budget);
     ErrCode CopyDeltaPiece(uint32_t* budget);
