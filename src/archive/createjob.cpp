@@ -2,7 +2,6 @@
 
 #include "../base/stream.h"
 #include "archivefile.h"
-#include "jobfiles.h"
 
 CKWCreateArchiveJob::CKWCreateArchiveJob(const char* directoryPath, const char* documentPath,
                                          const ItemSettings& settings)
@@ -14,22 +13,15 @@ CKWCreateArchiveJob::~CKWCreateArchiveJob() {
 }
 
 JobResult CKWCreateArchiveJob::Step() {
-    if (state == STATE_FINISHED || state == STATE_FAILED) return AsJobResult(status);
+    if (state == STATE_FINISHED || state == STATE_FAILED) return status.Result();
     if (status == JOB_CONTINUE) status = 0;
     if (state == STATE_START) Start();
     else CopyNextChunk();
-    return AsJobResult(status);
+    return status.Result();
 }
 
 void CKWCreateArchiveJob::Start() {
-    DocumentState captured;
-    status = BeginDocumentCopy(directoryPath, documentPath, &captured, &buildPath, &archiveFile);
-    if (!status) {
-        documentCreation = captured.creation;
-        documentLastWrite = captured.lastWrite;
-        documentIdentity = captured.identity;
-    }
-    copyPosition = 0;
+    status = document.Begin(directoryPath, documentPath, &buildPath, &archiveFile);
     if (!status) {
         CKWFileStream stream(archiveFile);
         status = WriteArchiveHeader(&stream, documentPath, settings);
@@ -40,8 +32,8 @@ void CKWCreateArchiveJob::Start() {
     }
     if (!status) {
         WriteSegmentHeader(documentPath, false, nullptr, nullptr, &segmentHeader);
-        segmentHeader.lastWriteTime = documentLastWrite;
-        segmentHeader.creationTime = documentCreation;
+        segmentHeader.lastWriteTime = document.LastWrite();
+        segmentHeader.creationTime = document.Creation();
         segmentHeader.length = ARCHIVE_HEADER_SIZE;
         uint32_t count = sizeof segmentHeader;
         status = StatusToSystemError(FileWrite(archiveFile, &count, &segmentHeader));
@@ -56,10 +48,9 @@ void CKWCreateArchiveJob::Start() {
 
 void CKWCreateArchiveJob::CopyNextChunk() {
     bool ended = false;
-    status = CopyDocumentChunk(documentPath, &copyPosition, {documentCreation, documentLastWrite, documentIdentity},
-                               archiveFile, &ended);
+    status = document.CopyNextChunk(documentPath, archiveFile, &ended);
     // Offsets in an archive are 32-bit signed file positions.
-    if (!status && copyPosition > INT32_MAX - ARCHIVE_HEADER_SIZE - SEGMENT_HEADER_SIZE) status = KW_FAILED;
+    if (!status && document.Position() > INT32_MAX - ARCHIVE_HEADER_SIZE - SEGMENT_HEADER_SIZE) status = KW_FAILED;
     // Written out as it grows, so that the flush before the naming is short.
     if (!status && !ended) status = WriteBackPiece(archiveFile, &flushedTo);
     if (!status && ended) status = Finish();

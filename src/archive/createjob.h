@@ -6,6 +6,7 @@
 #include "../base/kwstring.h"
 #include "../delta/segments.h"
 #include "itemsettings.h"
+#include "jobfiles.h"
 #include "jobstatus.h"
 
 class CKWCreateArchiveJob {
@@ -31,15 +32,12 @@ private:
     CKWString documentPath;
     ItemSettings settings;
     int32_t state = STATE_START;
-    FileTime documentLastWrite = 0;
-    FileTime documentCreation = 0;
-    PlatFileIdentity documentIdentity = {};
-    uint32_t copyPosition = 0;
+    CKWDocumentCopy document;
     CKWString archiveName;
     CKWString archivePath;
     CKWString buildPath;  // the archive while it is built
     PlatFile archiveFile = PLAT_NO_FILE;
     int64_t flushedTo = 0;
     SegmentHeader segmentHeader = {};
-    ErrCode status = 0;
+    CKWJobStatus status;
 };

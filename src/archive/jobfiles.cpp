@@ -28,13 +28,39 @@ ErrCode ReadDocumentState(const char* documentPath, DocumentState* state) {
     return 0;
 }
 
-ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, const DocumentState& captured,
-                          PlatFile target, bool* ended) {
+ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path) {
+    std::string made;
+    ErrCode err = PlatGetTempFileName(directory, PathBaseName(nameSource), &made);
+    if (err) return err;
+    if (!path->Assign(made.c_str())) {
+        PlatDeleteFile(made.c_str());
+        return ERR_NOT_ENOUGH_MEMORY;
+    }
+    return 0;
+}
+
+ErrCode OpenOwnFile(const char* path, int access, PlatFile* file) {
+    return PlatOpenFile(path, access, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, file);
+}
+
+ErrCode CKWDocumentCopy::Begin(const char* directory, const char* documentPath, CKWString* tempPath,
+                               PlatFile* tempFile) {
+    position = 0;
+    RemoveStaleJobFiles(directory);
+    DocumentState read;
+    ErrCode err = ReadDocumentState(documentPath, &read);
+    if (!err) err = MakeTempFile(directory, documentPath, tempPath);
+    if (!err) err = OpenOwnFile(*tempPath, PLAT_ACCESS_READ_WRITE, tempFile);
+    if (!err) captured = read;
+    return err;
+}
+
+ErrCode CKWDocumentCopy::CopyNextChunk(const char* documentPath, PlatFile target, bool* ended) {
     *ended = false;
     PlatFile document;
     ErrCode err = PlatOpenFile(documentPath, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &document);
     if (err) return err;
-    err = PlatSeekFile(document, *position, PLAT_SEEK_SET, nullptr);
+    err = PlatSeekFile(document, position, PLAT_SEEK_SET, nullptr);
     if (!err) {
         int copied = CopyChunk(document, target, &err);
         if (!err) {
@@ -51,33 +77,9 @@ ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, const Do
         int64_t now = 0;
         if (!err && (PlatSeekFile(document, 0, PLAT_SEEK_CUR, &now) != 0 || now < 0 || now > UINT32_MAX))
             err = KW_FAILED;
-        if (!err) *position = static_cast<uint32_t>(now);
+        if (!err) position = static_cast<uint32_t>(now);
     }
     PlatCloseFile(document);
-    return err;
-}
-
-ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path) {
-    std::string made;
-    ErrCode err = PlatGetTempFileName(directory, PathBaseName(nameSource), &made);
-    if (err) return err;
-    if (!path->Assign(made.c_str())) {
-        PlatDeleteFile(made.c_str());
-        return ERR_NOT_ENOUGH_MEMORY;
-    }
-    return 0;
-}
-
-ErrCode OpenOwnFile(const char* path, int access, PlatFile* file) {
-    return PlatOpenFile(path, access, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, file);
-}
-
-ErrCode BeginDocumentCopy(const char* directory, const char* documentPath, DocumentState* captured,
-                          CKWString* tempPath, PlatFile* tempFile) {
-    RemoveStaleJobFiles(directory);
-    ErrCode err = ReadDocumentState(documentPath, captured);
-    if (!err) err = MakeTempFile(directory, documentPath, tempPath);
-    if (!err) err = OpenOwnFile(*tempPath, PLAT_ACCESS_READ_WRITE, tempFile);
     return err;
 }
 

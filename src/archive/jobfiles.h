@@ -15,22 +15,36 @@ struct DocumentState {
 };
 // Reads the document's state through a shared open.
 ErrCode ReadDocumentState(const char* documentPath, DocumentState* state);
-// Copies the next chunk of up to 32768 bytes of the document from *position to
-// the target's position. A document that is no longer as captured afterwards
-// fails with KW_FAILED: saved meanwhile (another last-write time), or replaced or
-// rewritten with its time kept, as copies that keep times do (another file,
-// size or change time). *ended tells that the document's end was found.
-// Platform errors.
-ErrCode CopyDocumentChunk(const char* documentPath, uint32_t* position, const DocumentState& captured,
-                          PlatFile target, bool* ended);
 // A new, empty, unique file in `directory`, named from the base name of `nameSource`.
 ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path);
 ErrCode OpenOwnFile(const char* path, int access, PlatFile* file);
-// The first step of a job that copies a document: files that killed jobs left
-// in `directory` removed, the document's state captured, and a temporary file
-// made there and held open for the copy. Platform errors.
-ErrCode BeginDocumentCopy(const char* directory, const char* documentPath, DocumentState* captured,
-                          CKWString* tempPath, PlatFile* tempFile);
+
+// The copy of the document that a job takes, one chunk per step: the state
+// captured before the first chunk and how far the copy has got.
+class CKWDocumentCopy {
+public:
+    // The first step of the copy: files that killed jobs left in `directory`
+    // removed, the document's state captured (kept only when the whole step
+    // succeeds), and a temporary file made there and held open for the copy.
+    // Platform errors.
+    ErrCode Begin(const char* directory, const char* documentPath, CKWString* tempPath, PlatFile* tempFile);
+    // Copies the next chunk of up to 32768 bytes of the document to the
+    // target's position. A document that is no longer as captured afterwards
+    // fails with KW_FAILED: saved meanwhile (another last-write time), or
+    // replaced or rewritten with its time kept, as copies that keep times do
+    // (another file, size or change time). *ended tells that the document's
+    // end was found. Platform errors.
+    ErrCode CopyNextChunk(const char* documentPath, PlatFile target, bool* ended);
+    const FileTime& Creation() const { return captured.creation; }
+    const FileTime& LastWrite() const { return captured.lastWrite; }
+    // How many bytes of the document have been copied.
+    uint32_t Position() const { return position; }
+
+private:
+    DocumentState captured = {};
+    uint32_t position = 0;
+};
+
 ErrCode SetFileTimesByPath(const char* path, FileTime creation, FileTime lastWrite);
 void CloseIfOpen(PlatFile* file);
 // Deletes the file when `path` names one and clears the path once it is gone.

@@ -1,6 +1,7 @@
 // What the step operations of the save jobs answer.
 #pragma once
 #include "../base/errcode.h"
+#include "../delta/filelayer.h"
 
 // 0 when the job is done, one of the values below, or else the error it
 // failed with: a platform error or KW_FAILED.
@@ -10,6 +11,27 @@ enum JobResult : ErrCode {
     JOB_UNCHANGED = 0x20001002,  // finished without a new version: the content is unchanged
 };
 
-// A job keeps its status as an ErrCode while it works, since that is what the
-// operations it calls answer; this is that status as the step's answer.
-inline JobResult AsJobResult(ErrCode status) { return static_cast<JobResult>(status); }
+// A job's status while it works: 0, a platform error or KW_FAILED from the
+// operations it calls, or one of its own results. A file-layer status cannot
+// be stored unconverted (StatusToSystemError turns it into a platform error),
+// and only the job's own results compare with JobResult values.
+class CKWJobStatus {
+public:
+    CKWJobStatus& operator=(ErrCode platformError) {
+        value = platformError;
+        return *this;
+    }
+    CKWJobStatus& operator=(JobResult result) {
+        value = result;
+        return *this;
+    }
+    CKWJobStatus& operator=(FileStatus status) = delete;
+
+    explicit operator bool() const { return value != 0; }
+    bool operator==(JobResult result) const { return value == result; }
+    // The status as the step's answer.
+    JobResult Result() const { return static_cast<JobResult>(value); }
+
+private:
+    ErrCode value = 0;
+};

@@ -11,13 +11,13 @@
 #include "savejob.h"
 
 namespace {
-ErrCode ReadAt(KWFile file, uint32_t offset, void* buffer, uint32_t count) {
-    ErrCode err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
+FileStatus ReadAt(KWFile file, uint32_t offset, void* buffer, uint32_t count) {
+    FileStatus err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
     return err ? err : ReadBytes(file, buffer, count);
 }
 
-ErrCode WriteAt(KWFile file, uint32_t offset, const void* buffer, uint32_t count) {
-    ErrCode err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
+FileStatus WriteAt(KWFile file, uint32_t offset, const void* buffer, uint32_t count) {
+    FileStatus err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
     return err ? err : WriteBytes(file, buffer, count);
 }
 }
@@ -26,9 +26,9 @@ ErrCode WriteAt(KWFile file, uint32_t offset, const void* buffer, uint32_t count
 // after it: the segments from the first kept one up to the newest (deleted
 // segments in front of the first kept one are left behind), then the delta.
 ErrCode CKWSaveJob::StartAssembly() {
-    ErrCode err = FindVersionSegment(archivePath, 0, &firstKeptHeader, &firstKeptOffset);
+    FileStatus err = FindVersionSegment(archivePath, 0, &firstKeptHeader, &firstKeptOffset);
     // Invariant of the format: the newest segment is the last one and is kept.
-    if (!err && firstKeptOffset > newestOffset) err = KW_FAILED;
+    if (!err && firstKeptOffset > newestOffset) err = STATUS_FAILED;
     if (!err) err = FileOpen(archivePath, PERM_READ, &archiveFile);
     if (!err) err = SystemErrorToStatus(PlatGetFileIdentity(archiveFile, &archiveIdentity));
     if (!err) err = FileOpen(newArchivePath, PERM_READ_WRITE, &newArchiveFile);
@@ -37,7 +37,7 @@ ErrCode CKWSaveJob::StartAssembly() {
     CloseIfOpen(&archiveFile);
     int32_t deltaSize = 0;
     if (!err) err = FileGetSize(deltaFile, &deltaSize);
-    if (!err && deltaSize < 0) err = KW_FAILED;
+    if (!err && deltaSize < 0) err = STATUS_FAILED;
     keptCopied = 0;
     deltaLength = static_cast<uint32_t>(deltaSize);
     deltaCopied = 0;
@@ -50,10 +50,10 @@ ErrCode CKWSaveJob::CopyKeptPiece(uint32_t* budget) {
     uint32_t remaining = newestOffset - firstKeptOffset - keptCopied;
     uint32_t count = remaining < *budget ? remaining : *budget;
     if (!count) return 0;
-    ErrCode err = FileOpen(archivePath, PERM_READ, &archiveFile);
+    FileStatus err = FileOpen(archivePath, PERM_READ, &archiveFile);
     PlatFileIdentity now;
     if (!err) err = SystemErrorToStatus(PlatGetFileIdentity(archiveFile, &now));
-    if (!err && (now.volume != archiveIdentity.volume || now.index != archiveIdentity.index)) err = KW_FAILED;
+    if (!err && (now.volume != archiveIdentity.volume || now.index != archiveIdentity.index)) err = STATUS_FAILED;
     if (!err)
         err = CopyRange(archiveFile, static_cast<int32_t>(firstKeptOffset + keptCopied), newArchiveFile,
                         static_cast<int32_t>(ARCHIVE_HEADER_SIZE + keptCopied), static_cast<int32_t>(count));
@@ -70,7 +70,7 @@ ErrCode CKWSaveJob::CopyDeltaPiece(uint32_t* budget) {
     uint32_t count = remaining < *budget ? remaining : *budget;
     if (!count) return 0;
     uint32_t at = ARCHIVE_HEADER_SIZE + (newestOffset - firstKeptOffset) + deltaCopied;
-    ErrCode err = CopyRange(deltaFile, static_cast<int32_t>(deltaCopied), newArchiveFile, static_cast<int32_t>(at),
+    FileStatus err = CopyRange(deltaFile, static_cast<int32_t>(deltaCopied), newArchiveFile, static_cast<int32_t>(at),
                             static_cast<int32_t>(count));
     if (err) return StatusToSystemError(err);
     deltaCopied += count;
@@ -80,14 +80,14 @@ ErrCode CKWSaveJob::CopyDeltaPiece(uint32_t* budget) {
 
 // Remembers the lengths and flags of the copied segments, for the comparison
 // just before the replacement.
-ErrCode CKWSaveJob::NoteKeptSegments() {
+FileStatus CKWSaveJob::NoteKeptSegments() {
     keptSegments.clear();
-    ErrCode err = 0;
+    FileStatus err = STATUS_OK;
     for (uint32_t at = firstKeptOffset; !err && at < newestOffset;) {
         KeptSegment segment;
         err = ReadAt(archiveFile, at, &segment, sizeof segment);
         if (err) break;
-        if (segment.length < SEGMENT_HEADER_SIZE || segment.length > newestOffset - at) return KW_FAILED;
+        if (segment.length < SEGMENT_HEADER_SIZE || segment.length > newestOffset - at) return STATUS_FAILED;
         keptSegments.push_back(segment);
         at += segment.length;
     }
@@ -111,14 +111,14 @@ bool CKWSaveJob::AssembleArchive() {
     DeleteIfNamed(&deltaPath);
     int64_t newestStart = 0;
     status = PlatSeekFile(newArchiveFile, 0, PLAT_SEEK_END, &newestStart);
-    if (!status && uint64_t(newestStart) + SEGMENT_HEADER_SIZE + copyPosition > uint64_t(INT32_MAX))
+    if (!status && uint64_t(newestStart) + SEGMENT_HEADER_SIZE + document.Position() > uint64_t(INT32_MAX))
         status = KW_FAILED;
     if (status) return true;
     workHeader.length = static_cast<uint32_t>(newestStart);
     workHeader.flags = SEGMENT_NEWEST | SEGMENT_WRITTEN;
     SetVersionFileName(&workHeader, PathFileName(documentPath));
-    workHeader.creationTime = documentCreation;
-    workHeader.lastWriteTime = documentLastWrite;
+    workHeader.creationTime = document.Creation();
+    workHeader.lastWriteTime = document.LastWrite();
     uint32_t count = sizeof workHeader;
     status = StatusToSystemError(FileWrite(newArchiveFile, &count, &workHeader));
     if (!status) status = StatusToSystemError(FileSetPosition(copyFile, FROM_START, 0));
@@ -175,30 +175,30 @@ bool CKWSaveJob::CopyNewContent() {
 // written within the time stamp's granularity.
 ErrCode CKWSaveJob::CarryOverArchiveChanges() {
     KWFile old;
-    ErrCode err = FileOpen(archivePath, PERM_READ, &old);
+    FileStatus err = FileOpen(archivePath, PERM_READ, &old);
     if (err) return StatusToSystemError(err);
     uint8_t header[ARCHIVE_HEADER_SIZE];
     err = ReadAt(old, 0, header, sizeof header);
     if (!err) err = WriteAt(newArchiveFile, 0, header, sizeof header);
     SegmentHeader newest;
     if (!err) err = ReadAt(old, newestOffset, &newest, sizeof newest);
-    if (!err && memcmp(&newest, &newestHeader, sizeof newest) != 0) err = KW_FAILED;
+    if (!err && memcmp(&newest, &newestHeader, sizeof newest) != 0) err = STATUS_FAILED;
     int32_t size = 0;
     if (!err) err = FileGetSize(old, &size);
-    if (!err && (size < 0 || uint64_t(newestOffset) + newestHeader.length != uint64_t(size))) err = KW_FAILED;
+    if (!err && (size < 0 || uint64_t(newestOffset) + newestHeader.length != uint64_t(size))) err = STATUS_FAILED;
     if (!err) err = CarryOverDeletedFlags(old);
-    ErrCode closed = FileClose(old);
+    FileStatus closed = FileClose(old);
     return StatusToSystemError(err ? err : closed);
 }
 
-ErrCode CKWSaveJob::CarryOverDeletedFlags(KWFile old) {
+FileStatus CKWSaveJob::CarryOverDeletedFlags(KWFile old) {
     uint32_t from = firstKeptOffset;
     uint32_t to = ARCHIVE_HEADER_SIZE;
     for (const KeptSegment& copied : keptSegments) {
         KeptSegment now;
-        ErrCode err = ReadAt(old, from, &now, sizeof now);
+        FileStatus err = ReadAt(old, from, &now, sizeof now);
         if (err) return err;
-        if (now.length != copied.length) return KW_FAILED;
+        if (now.length != copied.length) return STATUS_FAILED;
         if (now.flags != copied.flags) {
             err = WriteAt(newArchiveFile, to + offsetof(SegmentHeader, flags), &now.flags, sizeof now.flags);
             if (err) return err;
@@ -206,5 +206,5 @@ ErrCode CKWSaveJob::CarryOverDeletedFlags(KWFile old) {
         from += now.length;
         to += now.length;
     }
-    return from == newestOffset ? 0 : KW_FAILED;
+    return from == newestOffset ? STATUS_OK : STATUS_FAILED;
 }

@@ -16,7 +16,7 @@ CKWSaveJob::CKWSaveJob(const char* archivePath, const char* documentPath, const 
 CKWSaveJob::~CKWSaveJob() { ReleaseFiles(); }
 
 JobResult CKWSaveJob::Step() {
-    if (state == STATE_FINISHED || state == STATE_FAILED) return AsJobResult(status);
+    if (state == STATE_FINISHED || state == STATE_FAILED) return status.Result();
     if (status == JOB_CONTINUE) status = 0;
     if (state == STATE_CONSTRUCTED || state == STATE_COPIED || state == STATE_DELTA_DONE ||
         state == STATE_CONTENT_COPIED)
@@ -32,8 +32,8 @@ JobResult CKWSaveJob::Step() {
     default: break;
     }
     if (status == JOB_UNCHANGED && state == STATE_COMPUTING_DELTA) {
-        workHeader.creationTime = documentCreation;
-        workHeader.lastWriteTime = documentLastWrite;
+        workHeader.creationTime = document.Creation();
+        workHeader.lastWriteTime = document.LastWrite();
         state = STATE_FINISHED;
     } else if (status) {
         state = STATE_FAILED;
@@ -43,31 +43,23 @@ JobResult CKWSaveJob::Step() {
     if (state == STATE_CONTENT_COPIED) state = STATE_FINISHED;
     if (state == STATE_FINISHED || state == STATE_FAILED) ReleaseFiles();
     else if (!status) status = JOB_CONTINUE;
-    return AsJobResult(status);
+    return status.Result();
 }
 
 bool CKWSaveJob::PrepareCopy() {
-    DocumentState captured;
-    status = BeginDocumentCopy(workDirectory, documentPath, &captured, &copyPath, &copyFile);
-    if (!status) {
-        documentCreation = captured.creation;
-        documentLastWrite = captured.lastWrite;
-        documentIdentity = captured.identity;
-    }
-    copyPosition = 0;
+    status = document.Begin(workDirectory, documentPath, &copyPath, &copyFile);
     return true;
 }
 
 bool CKWSaveJob::CopyDocument() {
     bool ended = false;
-    status = CopyDocumentChunk(documentPath, &copyPosition, {documentCreation, documentLastWrite, documentIdentity},
-                               copyFile, &ended);
-    if (!status && !FitsFileLayer(uint64_t(copyPosition) + ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE))
+    status = document.CopyNextChunk(documentPath, copyFile, &ended);
+    if (!status && !FitsFileLayer(uint64_t(document.Position()) + ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE))
         status = KW_FAILED;
     if (status || !ended) return false;
     // Kept open until the generator takes it, so that no other job's clean-up
     // takes it for a leftover.
-    status = PlatSetFileTimes(copyFile, &documentCreation, &documentLastWrite);
+    status = PlatSetFileTimes(copyFile, &document.Creation(), &document.LastWrite());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "../base/kwstring.h"
 #include "../delta/generator.h"
 #include "../delta/segments.h"
+#include "jobfiles.h"
 #include "jobstatus.h"
 
 class CKWSaveJob {
@@ -45,12 +46,14 @@ private:
     bool ComputeDelta();
     bool AssembleArchive();
     bool CopyNewContent();
+    // The assembling answers platform errors, but for the two helpers that
+    // only read and write through the file layer: they answer its status.
     ErrCode StartAssembly();
     ErrCode CopyKeptPiece(uint32_t* budget);
     ErrCode CopyDeltaPiece(uint32_t* budget);
-    ErrCode NoteKeptSegments();
+    FileStatus NoteKeptSegments();
     ErrCode CarryOverArchiveChanges();
-    ErrCode CarryOverDeletedFlags(KWFile old);
+    FileStatus CarryOverDeletedFlags(KWFile old);
     void EndDelta();
     void ReleaseFiles();
 
@@ -58,14 +61,11 @@ private:
     CKWString documentPath;
     CKWString workDirectory;
     int32_t state = STATE_CONSTRUCTED;
-    FileTime documentLastWrite = 0;
-    FileTime documentCreation = 0;
-    PlatFileIdentity documentIdentity = {};
+    CKWDocumentCopy document;
     CKWString copyPath;
     CKWString deltaPath;
     CKWString newArchivePath;
     PlatFile archiveFile = PLAT_NO_FILE;
-    uint32_t copyPosition = 0;
     PlatFile copyFile = PLAT_NO_FILE;
     PlatFile deltaFile = PLAT_NO_FILE;
     PlatFile newArchiveFile = PLAT_NO_FILE;
@@ -74,7 +74,7 @@ private:
     uint32_t newestOffset = 0;
     SegmentHeader firstKeptHeader = {};
     uint32_t firstKeptOffset = 0;
-    ErrCode status = 0;
+    CKWJobStatus status;
     uint32_t deltaPosition = 0;
     CKWDeltaGenerator delta;
 

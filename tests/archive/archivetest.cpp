@@ -11,16 +11,6 @@ ItemSettings DefaultSettings() {
     return s;
 }
 
-std::string Bytes(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    uint32_t state = seed * 2654435761u + 7;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 23);
-    }
-    return bytes;
-}
-
 std::string BuildArchiveBytes(const std::string& documentPath, const std::vector<RawSegment>& segments) {
     ArchiveHeader header = {};
     header.formatTag = ARCHIVE_FORMAT_TAG;

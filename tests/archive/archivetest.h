@@ -19,7 +19,9 @@ const FileTime kTime0 = 131000000000000000ULL;  // some day in 2016
 const FileTime kSecond = 10000000ULL;
 
 ItemSettings DefaultSettings();
-std::string Bytes(size_t size, uint32_t seed);
+// The archive tests' documents: PatternBytes with the start their data was made with.
+const uint32_t kDocumentPatternStart = 7;
+inline std::string Bytes(size_t size, uint32_t seed) { return PatternBytes(size, seed, kDocumentPatternStart); }
 
 // Runs a job to its end; *states gets the state after every step.
 template <class Job>

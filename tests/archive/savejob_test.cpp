@@ -22,6 +22,16 @@ protected:
         }
         ASSERT_EQ(0, Store(doc, name));
     }
+    // Stores versions 1 to `count`: "version i" and 3000 bytes of seed
+    // seedBase + i, written i seconds after kTime0. Element i is version i.
+    std::vector<std::string> StoreVersions(int count, uint32_t seedBase) {
+        std::vector<std::string> v(count + 1);
+        for (int i = 1; i <= count; ++i) {
+            v[i] = "version " + std::to_string(i) + Bytes(3000, seedBase + i);
+            StoreVersion(v[i], kTime0 + i * kSecond);
+        }
+        return v;
+    }
     std::string Extract(int16_t index) {
         std::string target = dir / "extracted";
         PlatDeleteFile(target.c_str());
@@ -150,14 +160,10 @@ TEST_F(SaveJobTest, AnArchiveReplacedWhileItIsAssembledFailsTheStore) {
 }
 
 TEST_F(SaveJobTest, DeletedSegmentsInFrontOfTheFirstKeptOneAreDropped) {
-    std::string v[6];
-    for (int i = 1; i <= 4; ++i) {
-        v[i] = "version " + std::to_string(i) + Bytes(3000, i);
-        StoreVersion(v[i], kTime0 + i * kSecond);
-    }
+    std::vector<std::string> v = StoreVersions(4, 0);
     ASSERT_EQ(0, archives.MarkVersionDeleted(name.c_str(), 0));  // v1
     ASSERT_EQ(0, archives.MarkVersionDeleted(name.c_str(), 0));  // v2
-    v[5] = "version 5" + Bytes(3000, 5);
+    v.push_back("version 5" + Bytes(3000, 5));
     StoreVersion(v[5], kTime0 + 5 * kSecond);
 
     std::vector<ChainEntry> chain = Chain();
@@ -172,13 +178,9 @@ TEST_F(SaveJobTest, DeletedSegmentsInFrontOfTheFirstKeptOneAreDropped) {
 }
 
 TEST_F(SaveJobTest, DeletedSegmentsAfterTheFirstKeptOneStay) {
-    std::string v[5];
-    for (int i = 1; i <= 3; ++i) {
-        v[i] = "version " + std::to_string(i) + Bytes(3000, 10 + i);
-        StoreVersion(v[i], kTime0 + i * kSecond);
-    }
+    std::vector<std::string> v = StoreVersions(3, 10);
     ASSERT_EQ(0, archives.MarkVersionDeleted(name.c_str(), 1));  // v2
-    v[4] = "version 4" + Bytes(3000, 14);
+    v.push_back("version 4" + Bytes(3000, 14));
     StoreVersion(v[4], kTime0 + 4 * kSecond);
 
     std::vector<ChainEntry> chain = Chain();
@@ -195,12 +197,8 @@ TEST_F(SaveJobTest, DeletedSegmentsAfterTheFirstKeptOneStay) {
 }
 
 TEST_F(SaveJobTest, ChangesToTheArchiveAfterAssemblingSurviveTheReplacement) {
-    std::string v[5];
-    for (int i = 1; i <= 3; ++i) {
-        v[i] = "version " + std::to_string(i) + Bytes(3000, 20 + i);
-        StoreVersion(v[i], kTime0 + i * kSecond);
-    }
-    v[4] = "version 4" + Bytes(70000, 24);
+    std::vector<std::string> v = StoreVersions(3, 20);
+    v.push_back("version 4" + Bytes(70000, 24));
     WriteDoc(doc, v[4], kTime0 + 4 * kSecond);
     CKWSaveJob job(Arc(name).c_str(), doc.c_str(), archiveDir.Path().c_str());
     while (job.State() != CKWSaveJob::STATE_COPYING_CONTENT) ASSERT_EQ(JOB_CONTINUE, job.Step());

@@ -160,9 +160,9 @@ FileTime GetLastWriteTime(const std::string& path) {
     return t;
 }
 
-std::string PatternBytes(size_t size, unsigned seed) {
+std::string PatternBytes(size_t size, unsigned seed, uint32_t start) {
     std::string bytes(size, '\0');
-    uint32_t state = seed * 2654435761u + 1;
+    uint32_t state = seed * 2654435761u + start;
     for (char& c : bytes) {
         state = state * 1103515245u + 12345u;
         c = static_cast<char>(state >> 23);

@@ -37,7 +37,9 @@ void SetLastWriteTime(const std::string& path, FileTime time);
 FileTime GetLastWriteTime(const std::string& path);
 
 // `size` bytes of a repeatable, non-periodic pattern; different seeds differ.
-std::string PatternBytes(size_t size, unsigned seed = 1);
+// `start` is added to the mixed seed: suites whose data was made with another
+// one pass it, so their bytes stay what they were.
+std::string PatternBytes(size_t size, unsigned seed = 1, uint32_t start = 1);
 // Gives the file the platform's read-only mark; false when that fails.
 bool MakeReadOnly(const std::string& path);
 // False when the process passes every permission check (root on POSIX), so
