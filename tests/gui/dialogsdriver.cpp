@@ -28,6 +28,12 @@ BOOL CALLBACK CollectDialogs(HWND window, LPARAM data) {
         reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
     return TRUE;
 }
+
+RECT Around(HWND window) {
+    RECT area = {};
+    GetWindowRect(window, &area);
+    return area;
+}
 }
 
 ModalScript::ModalScript(DWORD limitMs) : limitMs_(limitMs) {}
@@ -80,6 +86,27 @@ ModalScript& ModalScript::AnswerBox(const std::string& caption, int button) {
             boxes.push_back(box.caption + "|" + box.text);
             PostClick(box.window, button);
         });
+}
+
+ModalScript& ModalScript::ShotBox(const std::string& caption, const std::string& name) {
+    auto up = [this, caption] { return WaitingBox(caption) != nullptr; };
+    // The moment to wait is counted from the box being up, not from the step before.
+    Step("box \"" + caption + "\"", up, [] {});
+    Step(
+        "box \"" + caption + "\"", up,
+        [this, caption, name] {
+            if (!PicturesWanted()) return;
+            const ShownBox* box = WaitingBox(caption);
+            RedrawWindow(box->window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            RECT area = Around(box->window);
+            if (box->owner) {
+                RECT owner = Around(box->owner);
+                UnionRect(&area, &area, &owner);
+            }
+            SaveScreenPicture(area, name);
+        });
+    steps_.back().settleMs = kSettleMs;
+    return *this;
 }
 
 void ModalScript::Start() {

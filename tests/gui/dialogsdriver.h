@@ -30,6 +30,10 @@ public:
     // moment after the step before, once the drawing has reached the screen.
     ModalScript& Shot(const std::string& caption, const std::string& name);
 
+    // A picture of the screen where the box titled `caption` stands over the
+    // window that owns it, taken a moment after the box is up.
+    ModalScript& ShotBox(const std::string& caption, const std::string& name);
+
     // Starts the timer and the answerer; call just before the modal call.
     void Start();
     // Empty when every step ran in time; else what went wrong.
