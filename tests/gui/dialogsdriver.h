@@ -29,7 +29,6 @@ public:
     // A picture of the dialog titled `caption` (see SaveWindowPicture), taken a
     // moment after the step before, once the drawing has reached the screen.
     ModalScript& Shot(const std::string& caption, const std::string& name);
-
     // A picture of the screen where the box titled `caption` stands over the
     // window that owns it, taken a moment after the box is up.
     ModalScript& ShotBox(const std::string& caption, const std::string& name);
