@@ -89,6 +89,7 @@ TEST_F(DialogsTest, DeletionsTheArchiveRefusesAreShownOnceAndKeepTheirVersions) 
             PostClick(dialog, IDC_DELETE_CHOSEN);
         })
         .AnswerBox(kConfirmDelete, IDOK)
+        .ShotBox(kKeepwrite, "delete_versions_failed")
         .AnswerBox(kKeepwrite, IDOK);
     EXPECT_EQ(KW_VERSIONS_PROCESSED, RunDeleteVersions(document));
     EXPECT_EQ("", script.Failure());

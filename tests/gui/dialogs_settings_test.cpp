@@ -139,6 +139,7 @@ TEST_F(DialogsTest, DocumentSettingsTheArchiveRefusesAreKeptAndTheFailureShown) 
             ClickButton(CurrentPage(sheet), IDC_TRIGGER_CLOSED);
             PostClick(sheet, IDOK);
         })
+        .ShotBox(kKeepwrite, "item_settings_failed")
         .AnswerBox(kKeepwrite, IDOK);
     const std::string before = ReadWholeFile(ArchiveOf(document));
     bool closed = false;

@@ -29,12 +29,10 @@ BOOL CALLBACK CollectDialogs(HWND window, LPARAM data) {
     return TRUE;
 }
 
-BOOL CALLBACK LongestStatic(HWND child, LPARAM data) {
-    if (lstrcmpiA(ClassName(child).c_str(), "Static") != 0) return TRUE;
-    std::string text = WindowText(child);
-    std::string* longest = reinterpret_cast<std::string*>(data);
-    if (text.size() > longest->size()) *longest = text;
-    return TRUE;
+RECT Around(HWND window) {
+    RECT area = {};
+    GetWindowRect(window, &area);
+    return area;
 }
 }
 
@@ -43,6 +41,15 @@ ModalScript::ModalScript(DWORD limitMs) : limitMs_(limitMs) {}
 ModalScript::~ModalScript() {
     if (timer_) KillTimer(nullptr, timer_);
     if (activeScript == this) activeScript = nullptr;
+}
+
+ShownBox* ModalScript::WaitingBox(const std::string& caption) {
+    for (ShownBox& box : waiting_) {
+        if (box.caption == caption && IsWindow(box.window) && IsWindowVisible(box.window) &&
+            IsWindowEnabled(box.window))
+            return &box;
+    }
+    return nullptr;
 }
 
 ModalScript& ModalScript::Step(const std::string& what, std::function<bool()> ready, std::function<void()> act) {
@@ -67,13 +74,49 @@ ModalScript& ModalScript::OnWindow(const std::string& caption, std::function<voi
 }
 
 ModalScript& ModalScript::AnswerBox(const std::string& caption, int button) {
-    return OnWindow(caption, [this, caption, button](HWND box) {
-        boxes.push_back(caption + "|" + DialogMessageText(box));
-        PostClick(box, button);
-    });
+    return Step(
+        "box \"" + caption + "\"", [this, caption] { return WaitingBox(caption) != nullptr; },
+        [this, caption, button] {
+            ShownBox* waiting = WaitingBox(caption);
+            // Read again now that the box is up: some boxes are activated
+            // before their texts are in place.
+            ShownBox box = ReadBox(waiting->window);
+            waiting_.erase(waiting_.begin() + (waiting - waiting_.data()));
+            box.pressed = button;
+            boxes.push_back(box.caption + "|" + box.text);
+            PostClick(box.window, button);
+        });
+}
+
+ModalScript& ModalScript::ShotBox(const std::string& caption, const std::string& name) {
+    auto up = [this, caption] { return WaitingBox(caption) != nullptr; };
+    // The moment to wait is counted from the box being up, not from the step before.
+    Step("box \"" + caption + "\"", up, [] {});
+    Step(
+        "box \"" + caption + "\"", up,
+        [this, caption, name] {
+            if (!PicturesWanted()) return;
+            const ShownBox* box = WaitingBox(caption);
+            RedrawWindow(box->window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            RECT area = Around(box->window);
+            if (box->owner) {
+                RECT owner = Around(box->owner);
+                UnionRect(&area, &area, &owner);
+            }
+            SaveScreenPicture(area, name);
+        });
+    steps_.back().settleMs = kSettleMs;
+    return *this;
 }
 
 void ModalScript::Start() {
+    waiting_.clear();
+    // One answerer at a time: the one before goes before the next is made.
+    answerer_.reset();
+    // Only notes the boxes; the steps answer them in their order. Its own
+    // limit comes after the script's, which closes what is left first.
+    answerer_.reset(new ModalAnswerer([this](ModalAnswerer&, ShownBox& box) { waiting_.push_back(box); },
+                                      limitMs_ + kSettleMs));
     activeScript = this;
     startTick_ = GetTickCount();
     currentSince_ = startTick_;
@@ -129,12 +172,6 @@ HWND FindThreadDialog(const std::string& caption) {
     Search search = {caption, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-std::string DialogMessageText(HWND dialog) {
-    std::string longest;
-    EnumChildWindows(dialog, LongestStatic, reinterpret_cast<LPARAM>(&longest));
-    return longest;
 }
 
 std::string ControlText(HWND dialog, int id) {

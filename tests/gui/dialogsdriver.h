@@ -1,11 +1,12 @@
 // Driving modal dialogs from inside their own loops: a script of steps run by
-// a thread timer, each step waiting for its window, answering message boxes,
-// and after a time limit closing whatever is still open so the test ends.
-// The steps use the clicks and window texts of the modal answerer (modal.h).
+// a thread timer, each step waiting for its window or for a box that the modal
+// answerer (modal.h) noted, and after a time limit closing whatever is still
+// open so the test ends.
 #pragma once
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ public:
     // A picture of the dialog titled `caption` (see SaveWindowPicture), taken a
     // moment after the step before, once the drawing has reached the screen.
     ModalScript& Shot(const std::string& caption, const std::string& name);
+    // A picture of the screen where the box titled `caption` stands over the
+    // window that owns it, taken a moment after the box is up.
+    ModalScript& ShotBox(const std::string& caption, const std::string& name);
 
-    // Starts the timer; call just before the modal call.
+    // Starts the timer and the answerer; call just before the modal call.
     void Start();
     // Empty when every step ran in time; else what went wrong.
     std::string Failure() const;
@@ -47,8 +51,12 @@ private:
     static VOID CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
     void RunTick();
     void Abort();
+    // The first box noted and not yet answered that is titled `caption` and up.
+    ShownBox* WaitingBox(const std::string& caption);
 
     std::vector<Entry> steps_;
+    std::unique_ptr<ModalAnswerer> answerer_;
+    std::vector<ShownBox> waiting_;
     size_t next_ = 0;
     DWORD currentSince_ = 0;
     DWORD limitMs_;
@@ -59,8 +67,6 @@ private:
 
 // A visible, enabled dialog of this thread titled `caption`, or none.
 HWND FindThreadDialog(const std::string& caption);
-// The longest text of the dialog's static controls: a message box's message.
-std::string DialogMessageText(HWND dialog);
 std::string ControlText(HWND dialog, int id);
 // Clicks a check box or radio button the way the mouse does.
 void ClickButton(HWND dialog, int id);

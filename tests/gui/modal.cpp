@@ -52,6 +52,15 @@ void PostClick(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+ShownBox ReadBox(HWND window) {
+    ShownBox box;
+    box.window = window;
+    box.caption = WindowText(window);
+    box.owner = GetWindow(window, GW_OWNER);
+    EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
 ModalAnswerer::ModalAnswerer(Answer answer, DWORD limitMs, std::string caption)
     : answer_(std::move(answer)), caption_(std::move(caption)), serial_(++answerers) {
     activeAnswerer = this;
@@ -92,11 +101,7 @@ LRESULT CALLBACK ModalAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam) {
         HANDLE mark = reinterpret_cast<HANDLE>(self->serial_);
         if (GetPropA(window, ANSWERED) != mark) {
             SetPropA(window, ANSWERED, mark);
-            ShownBox box;
-            box.window = window;
-            box.caption = WindowText(window);
-            box.owner = GetWindow(window, GW_OWNER);
-            EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&box));
+            ShownBox box = ReadBox(window);
             if (self->answer_) self->answer_(*self, box);
             self->boxes_.push_back(box);
         }

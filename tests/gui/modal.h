@@ -19,6 +19,9 @@ struct ShownBox {
     int pressed = 0;                 // the button the answer pressed, if any
 };
 
+// What `window` shows now: its caption, owner, static texts and buttons.
+ShownBox ReadBox(HWND window);
+
 // While it lives, each dialog or message box of this thread (or, given a
 // caption, each window of this thread with that title) is noted when it is
 // first activated, once its texts are in place, and given to `answer` there.

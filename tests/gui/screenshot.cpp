@@ -9,13 +9,10 @@ std::string PictureFolder() {
     DWORD n = GetEnvironmentVariableA("KW_SCREENSHOTS", folder, sizeof folder);
     return n && n < sizeof folder ? std::string(folder, n) : std::string();
 }
-}
 
-bool WriteWindowPicture(HWND window, const std::string& path, PictureSource source) {
-    if (!window) return false;
-    RECT area;
-    GetWindowRect(window, &area);
-    if (source == PictureSource::Screen) {
+// Draws from the screen's `area` or, given a window, what it prints of itself.
+bool WritePicture(RECT area, HWND printed, const std::string& path) {
+    if (!printed) {
         // A maximized window's frame reaches past the screen's edges.
         RECT screenArea = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         IntersectRect(&area, &area, &screenArea);
@@ -26,10 +23,10 @@ bool WriteWindowPicture(HWND window, const std::string& path, PictureSource sour
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ previous = SelectObject(memory, picture);
-    if (source == PictureSource::Screen) {
+    if (!printed) {
         BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
     } else {
-        SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(memory),
+        SendMessageA(printed, WM_PRINT, reinterpret_cast<WPARAM>(memory),
                      PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
     }
     SelectObject(memory, previous);
@@ -58,10 +55,25 @@ bool WriteWindowPicture(HWND window, const std::string& path, PictureSource sour
     out.close();
     return !out.fail();
 }
+}
+
+bool WriteWindowPicture(HWND window, const std::string& path, PictureSource source) {
+    if (!window) return false;
+    RECT area;
+    GetWindowRect(window, &area);
+    return WritePicture(area, source == PictureSource::Print ? window : nullptr, path);
+}
+
+bool WriteScreenPicture(RECT area, const std::string& path) { return WritePicture(area, nullptr, path); }
 
 bool PicturesWanted() { return !PictureFolder().empty(); }
 
 void SaveWindowPicture(HWND window, const std::string& name) {
     std::string folder = PictureFolder();
     if (!folder.empty()) WriteWindowPicture(window, folder + "\\" + name + ".bmp");
+}
+
+void SaveScreenPicture(RECT area, const std::string& name) {
+    std::string folder = PictureFolder();
+    if (!folder.empty()) WriteScreenPicture(area, folder + "\\" + name + ".bmp");
 }
