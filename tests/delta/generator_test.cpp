@@ -21,9 +21,24 @@ protected:
         EXPECT_EQ(0, held.Result()) << file;
     }
 
+    // Begins a run over an unchanged 2 MiB document and takes its first step,
+    // so that the run is still going.
+    void BeginLongRun(unsigned seed) {
+        const std::string big = PatternBytes(2 << 20, seed);
+        WriteWholeFile(bigBase, big);
+        WriteWholeFile(bigArchive, ArchiveWith(big));
+        WriteWholeFile(bigOutput, "");
+        ASSERT_EQ(0, generator.Begin(bigBase.c_str(), bigArchive.c_str(), bigOutput.c_str()));
+        uint32_t end;
+        bool done = false;
+        ASSERT_EQ(0, generator.Step(&end, &done));
+        ASSERT_FALSE(done) << "a 2 MiB pair takes more than one step";
+    }
+
     const std::string basePath = dir / "base.bin";
     const std::string archivePath = dir / "archive.kwd";
     const std::string outputPath = dir / "delta.tmp";
+    const std::string bigBase = dir / "big.bin", bigArchive = dir / "big.kwd", bigOutput = dir / "big.tmp";
     CKWDeltaGenerator generator;
 };
 
@@ -205,16 +220,7 @@ TEST_F(GeneratorTest, WriteFailureEndsTheRun) {
 }
 
 TEST_F(GeneratorTest, NewRunAbandonsTheRunningOne) {
-    const std::string big = PatternBytes(2 << 20, 14);
-    const std::string bigBase = dir / "big.bin", bigArchive = dir / "big.kwd", bigOutput = dir / "big.tmp";
-    WriteWholeFile(bigBase, big);
-    WriteWholeFile(bigArchive, ArchiveWith(big));
-    WriteWholeFile(bigOutput, "");
-    ASSERT_EQ(0, generator.Begin(bigBase.c_str(), bigArchive.c_str(), bigOutput.c_str()));
-    uint32_t end;
-    bool done = false;
-    ASSERT_EQ(0, generator.Step(&end, &done));
-    ASSERT_FALSE(done) << "a 2 MiB pair takes more than one step";
+    ASSERT_NO_FATAL_FAILURE(BeginLongRun(14));
 
     GeneratorRun second = RunGenerator(dir, "abc", ArchiveWith("abd"), &generator);
     EXPECT_EQ(0, second.step);
@@ -224,16 +230,9 @@ TEST_F(GeneratorTest, NewRunAbandonsTheRunningOne) {
 }
 
 TEST_F(GeneratorTest, GeneratorsRunSideBySide) {
-    const std::string big = PatternBytes(2 << 20, 15);
-    const std::string bigBase = dir / "big.bin", bigArchive = dir / "big.kwd", bigOutput = dir / "big.tmp";
-    WriteWholeFile(bigBase, big);
-    WriteWholeFile(bigArchive, ArchiveWith(big));
-    WriteWholeFile(bigOutput, "");
-    ASSERT_EQ(0, generator.Begin(bigBase.c_str(), bigArchive.c_str(), bigOutput.c_str()));
+    ASSERT_NO_FATAL_FAILURE(BeginLongRun(15));
     uint32_t end;
     bool done = false;
-    ASSERT_EQ(0, generator.Step(&end, &done));
-    ASSERT_FALSE(done) << "a 2 MiB pair takes more than one step";
 
     GeneratorRun other = RunGenerator(dir, "abc", ArchiveWith("abd"));
     EXPECT_EQ(0, other.step);
