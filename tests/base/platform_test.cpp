@@ -199,7 +199,7 @@ TEST_F(PlatformFileTest, SeekBeforeTheStartIsRefused) {
     int64_t pos = -7;
     ASSERT_EQ(0, PlatSeekFile(f.Handle(), 3, PLAT_SEEK_SET, &pos));
     EXPECT_EQ(3, pos);
-    EXPECT_EQ(131, PlatSeekFile(f.Handle(), -1, PLAT_SEEK_SET, &pos));  // ERROR_NEGATIVE_SEEK
+    EXPECT_EQ(ERR_NEGATIVE_SEEK, PlatSeekFile(f.Handle(), -1, PLAT_SEEK_SET, &pos));
     EXPECT_EQ(ERR_INVALID_PARAMETER, PlatSeekFile(f.Handle(), 0, 7, &pos));
     ASSERT_EQ(0, PlatSeekFile(f.Handle(), 0, PLAT_SEEK_CUR, &pos));
     EXPECT_EQ(3, pos);

@@ -125,7 +125,7 @@ ErrCode PlatSeekFile(PlatFile f, int64_t offset, int whence, int64_t* newPositio
     int w = whence == PLAT_SEEK_SET ? SEEK_SET : whence == PLAT_SEEK_CUR ? SEEK_CUR : SEEK_END;
     if (whence < PLAT_SEEK_SET || whence > PLAT_SEEK_END) return ERR_INVALID_PARAMETER;
     off_t pos = lseek(Fd(f), static_cast<off_t>(offset), w);
-    if (pos < 0) return errno == EINVAL ? 131 /* ERROR_NEGATIVE_SEEK */ : ErrnoToWin32(errno);
+    if (pos < 0) return errno == EINVAL ? ERR_NEGATIVE_SEEK : ErrnoToWin32(errno);
     if (newPosition) *newPosition = pos;
     return 0;
 }
