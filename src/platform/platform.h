@@ -46,6 +46,9 @@ const PlatFile PLAT_NO_FILE = -1;
 
 // 100-ns intervals since 1601-01-01 UTC.
 typedef uint64_t FileTime;
+const FileTime FILETIME_TICKS_PER_SECOND = 10000000ULL;
+// 1970-01-01 UTC, where POSIX clocks start.
+const FileTime FILETIME_UNIX_EPOCH = 116444736000000000ULL;
 
 enum { PLAT_ACCESS_READ = 1, PLAT_ACCESS_WRITE = 2, PLAT_ACCESS_READ_WRITE = 3 };
 // Exclusive: no other opener may read or write. Shared: others may read and write.

@@ -16,7 +16,7 @@
 namespace archivetest {
 
 const FileTime kTime0 = 131000000000000000ULL;  // some day in 2016
-const FileTime kSecond = 10000000ULL;
+const FileTime kSecond = FILETIME_TICKS_PER_SECOND;
 
 ItemSettings DefaultSettings();
 // The archive tests' documents: PatternBytes with the start their data was made with.

@@ -242,7 +242,7 @@ TEST_F(PlatformFileTest, FileTimesSetAndReadBack) {
     const FileTime before = PlatCurrentFileTime();
     WriteWholeFile(dir / "fresh.txt", "x");
     const FileTime fresh = GetLastWriteTime(dir / "fresh.txt");
-    const FileTime tenMinutes = 10ULL * 60 * 10000000;
+    const FileTime tenMinutes = 10ULL * 60 * FILETIME_TICKS_PER_SECOND;
     // The clock and the file system count from the same 1601 epoch.
     EXPECT_LT(before > fresh ? before - fresh : fresh - before, tenMinutes);
 
@@ -397,7 +397,7 @@ TEST(PlatformTime, FileTimeToLocalIsSane) {
 TEST(PlatformTime, TickCountAdvancesAndWraps) {
     static_assert(std::is_same<decltype(PlatTickCount()), uint32_t>::value, "ticks wrap at 2^32");
     const uint32_t first = PlatTickCount();
-    const FileTime limit = PlatCurrentFileTime() + 5ULL * 10000000;
+    const FileTime limit = PlatCurrentFileTime() + 5ULL * FILETIME_TICKS_PER_SECOND;
     uint32_t now = first;
     while (now == first && PlatCurrentFileTime() < limit) now = PlatTickCount();
     ASSERT_NE(first, now);

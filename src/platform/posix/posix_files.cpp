@@ -14,18 +14,17 @@
 #endif
 
 namespace {
-const uint64_t kUnixEpochInFileTime = 116444736000000000ULL;
-
 FileTime ToFileTime(const struct timespec& ts) {
-    return kUnixEpochInFileTime + static_cast<uint64_t>(ts.tv_sec) * 10000000ULL + ts.tv_nsec / 100;
+    return FILETIME_UNIX_EPOCH + static_cast<uint64_t>(ts.tv_sec) * FILETIME_TICKS_PER_SECOND + ts.tv_nsec / 100;
 }
 
 struct timespec FromFileTime(FileTime t) {
     struct timespec ts;
-    int64_t rel = static_cast<int64_t>(t - kUnixEpochInFileTime);
-    int64_t secs = rel / 10000000;
-    int64_t rem = rel % 10000000;
-    if (rem < 0) { rem += 10000000; --secs; }
+    const int64_t ticksPerSecond = static_cast<int64_t>(FILETIME_TICKS_PER_SECOND);
+    int64_t rel = static_cast<int64_t>(t - FILETIME_UNIX_EPOCH);
+    int64_t secs = rel / ticksPerSecond;
+    int64_t rem = rel % ticksPerSecond;
+    if (rem < 0) { rem += ticksPerSecond; --secs; }
     ts.tv_sec = static_cast<time_t>(secs);
     ts.tv_nsec = static_cast<long>(rem * 100);
     return ts;

@@ -32,13 +32,13 @@ size_t Utf8SequenceLength(const unsigned char* p, char32_t* cp) {
 FileTime PlatCurrentFileTime() {
     struct timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    return 116444736000000000ULL + static_cast<uint64_t>(ts.tv_sec) * 10000000ULL + ts.tv_nsec / 100;
+    return FILETIME_UNIX_EPOCH + static_cast<uint64_t>(ts.tv_sec) * FILETIME_TICKS_PER_SECOND + ts.tv_nsec / 100;
 }
 
 ErrCode PlatFileTimeToLocal(FileTime utc, PlatLocalTime* out) {
-    if (utc < 116444736000000000ULL) return ERR_INVALID_PARAMETER;
-    uint64_t rel = utc - 116444736000000000ULL;
-    time_t secs = static_cast<time_t>(rel / 10000000ULL);
+    if (utc < FILETIME_UNIX_EPOCH) return ERR_INVALID_PARAMETER;
+    uint64_t rel = utc - FILETIME_UNIX_EPOCH;
+    time_t secs = static_cast<time_t>(rel / FILETIME_TICKS_PER_SECOND);
     struct tm tm;
     if (!localtime_r(&secs, &tm)) return ERR_INVALID_PARAMETER;
     out->year = tm.tm_year + 1900;
@@ -48,7 +48,7 @@ ErrCode PlatFileTimeToLocal(FileTime utc, PlatLocalTime* out) {
     out->hour = tm.tm_hour;
     out->minute = tm.tm_min;
     out->second = tm.tm_sec;
-    out->milliseconds = static_cast<int>((rel / 10000ULL) % 1000);
+    out->milliseconds = static_cast<int>((rel / (FILETIME_TICKS_PER_SECOND / 1000)) % 1000);
     return 0;
 }
 
