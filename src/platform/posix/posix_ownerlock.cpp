@@ -6,6 +6,7 @@
 // turns a Windows program's byte lock into, so a native process and one under
 // Wine exclude each other too.
 #include "posix_internal.h"
+#include "../ownerlockbyte.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,14 +15,16 @@
 #include <unistd.h>
 
 namespace {
-const off_t kRecordLockOffset = 0x7FFFFFF0;
+// Taking the lock file again after another holder removed it; without another
+// holder the first attempt takes it.
+const int kOwnerLockAttempts = 100;
 
 // 0, or errno: EAGAIN/EACCES while another process holds the byte.
 int LockRecord(int fd) {
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kRecordLockOffset;
+    lock.l_start = static_cast<off_t>(PLAT_OWNER_LOCK_BYTE);
     lock.l_len = 1;
 #if defined(F_OFD_SETLK)
     // Tied to this open file, not to the process: closing another descriptor
@@ -43,7 +46,7 @@ ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* o
     if (!path || !*path) return ERR_PATH_NOT_FOUND;
     int fd;
     struct stat held;
-    ErrCode err = LockFileAtPath(path, 100, RefuseIfRecordHeld, &fd, &held);
+    ErrCode err = LockFileAtPath(path, kOwnerLockAttempts, RefuseIfRecordHeld, &fd, &held);
     if (err) return err;
     if (ftruncate(fd, 0) != 0) err = ErrnoToWin32(errno);
     if (!err && !note.empty() && pwrite(fd, note.data(), note.size(), 0) != static_cast<ssize_t>(note.size()))

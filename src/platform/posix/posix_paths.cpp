@@ -24,6 +24,9 @@ namespace {
 // earlier calls took instead of probing them again.
 uint32_t g_tempNamesTried = 0;
 
+// Taking a lock file again after its holder removed it (LockFileAtPath).
+const int kLockAttempts = 8;
+
 // Win32 refuses to delete, move or replace a file another opener holds; so do we.
 ErrCode RefuseIfHeld(const char* path) {
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -311,7 +314,7 @@ ErrCode LockFileAtPath(const char* path, int attempts, ErrCode (*locked)(int fd)
 ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
     int fd;
     struct stat held;
-    ErrCode err = LockFileAtPath(path, 8, nullptr, &fd, &held);
+    ErrCode err = LockFileAtPath(path, kLockAttempts, nullptr, &fd, &held);
     if (err) return err;
     // A lock file is always empty; a file with data there is something else.
     if (held.st_size != 0) {

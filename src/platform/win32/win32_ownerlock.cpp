@@ -5,11 +5,8 @@
 // so that a native kwarc and the program under Wine exclude each other too.
 #include <windows.h>
 
+#include "../ownerlockbyte.h"
 #include "../platform.h"
-
-namespace {
-const DWORD RECORD_LOCK_OFFSET = 0x7FFFFFF0;
-}
 
 ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* out) {
     if (!path || !*path) return ERR_PATH_NOT_FOUND;
@@ -17,7 +14,7 @@ ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* o
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return static_cast<ErrCode>(GetLastError());
     // Where byte locks are not offered the sharing mode alone decides.
-    if (!LockFile(h, RECORD_LOCK_OFFSET, 0, 1, 0) && GetLastError() == ERROR_LOCK_VIOLATION) {
+    if (!LockFile(h, PLAT_OWNER_LOCK_BYTE, 0, 1, 0) && GetLastError() == ERROR_LOCK_VIOLATION) {
         CloseHandle(h);
         return ERR_SHARING_VIOLATION;
     }
