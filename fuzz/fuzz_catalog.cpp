@@ -11,6 +11,7 @@
 #include "catalog/catalog.h"
 #include "catalog/catalogfile.h"
 #include "catalog/memorytree.h"
+#include "fuzzcatalog.h"
 #include "fuzzsupport.h"
 
 // The reader takes item texts a few bytes longer than the writer takes from
@@ -21,16 +22,6 @@
 #endif
 
 namespace {
-// A tree in memory with the fixed fallback icons and no shell, as kwarc has.
-struct Catalog {
-    CKWMemoryTree tree;
-    CKWFixedIcons icons;
-    CKWNoFileTypes types;
-    CKWCatalog catalog{&tree, &icons, &types};
-    Catalog() { catalog.SetStateIcons(4, 5); }
-    ~Catalog() { catalog.RemoveAllItems(); }
-};
-
 std::string Bytes(const CKWMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size());
 }
@@ -66,7 +57,7 @@ std::string Hex(const void* data, size_t size) {
 // set when a text exceeds what the writer takes. Icons are left out: a
 // category's document icon comes from whichever document the file lists
 // first, and a file need not list them in the tree's order.
-std::string Dump(Catalog& c, bool* tooLong) {
+std::string Dump(FuzzCatalog& c, bool* tooLong) {
     std::string out;
     std::function<void(KWItem, int)> walk = [&](KWItem item, int depth) {
         for (; item; item = c.tree.GetNextSibling(item)) {
@@ -113,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ItemSettings defaults = sentinel;
     bool tooLong = false;
     {
-        Catalog loaded;
+        FuzzCatalog loaded;
         loaded.catalog.SetDefaultSettings(sentinel);
         ErrCode err = Read(input, &loaded.catalog);
         if (err) {
@@ -128,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         defaults = loaded.catalog.DefaultSettings();
     }
     {
-        Catalog again;
+        FuzzCatalog again;
         again.catalog.SetDefaultSettings(sentinel);
         ErrCode err = Read(first, &again.catalog);
         FUZZ_CHECK(err == 0, "a saved catalog does not load: %ld", static_cast<long>(err));

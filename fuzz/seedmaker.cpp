@@ -20,11 +20,12 @@
 #include "core/settings.h"
 #include "delta/patch.h"
 #include "archivemodel.h"
+#include "fuzzcatalog.h"
 #include "fuzzsupport.h"
 
 namespace {
 const FileTime kTime0 = 131000000000000000ULL;
-const FileTime kMinute = 600000000ULL;
+const FileTime kMinute = 60 * FILETIME_TICKS_PER_SECOND;
 
 std::string g_out;
 int g_written = 0;
@@ -155,28 +156,20 @@ void MakeArchiveAndPatchSeeds() {
     Seed("patch", "copy", PatchSeed("0123456789abcdefghij", copy + Word(0x00120000) + literal + end, 3));
 }
 
-struct Catalog {
-    CKWMemoryTree tree;
-    CKWFixedIcons icons;
-    CKWNoFileTypes types;
-    CKWCatalog catalog{&tree, &icons, &types};
-    Catalog() { catalog.SetStateIcons(4, 5); }
-    ~Catalog() { catalog.RemoveAllItems(); }
-    std::string Written() {
-        CKWMemoryStream stream;
-        FUZZ_CHECK(WriteCatalog(&catalog, &stream) == 0, "writing a catalog");
-        return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size());
-    }
-};
+std::string Written(FuzzCatalog& c) {
+    CKWMemoryStream stream;
+    FUZZ_CHECK(WriteCatalog(&c.catalog, &stream) == 0, "writing a catalog");
+    return std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size());
+}
 
 void MakeCatalogSeeds() {
     {
-        Catalog empty;
-        Seed("catalog", "empty", empty.Written());
+        FuzzCatalog empty;
+        Seed("catalog", "empty", Written(empty));
     }
     std::string folder = ScratchPath("documents");
     mkdir(folder.c_str(), 0700);
-    Catalog full;
+    FuzzCatalog full;
     const char* names[] = {"Plan.doc", "notes.txt", "Budget.xls", "Plan.txt"};
     for (const char* name : names) {
         std::string path = folder + "/" + name;
@@ -194,10 +187,10 @@ void MakeCatalogSeeds() {
     KWItem notes = full.catalog.FirstDocument(full.catalog.FindCategory(".txt"));
     full.catalog.SetTrackingState(notes, TRACKING_UNREACHABLE);
     full.tree.Expand(full.catalog.FirstCategory());
-    Seed("catalog", "documents", full.Written());
+    Seed("catalog", "documents", Written(full));
 
     // Texts at the longest the writer writes, for the fuzzer to lengthen.
-    Catalog longest;
+    FuzzCatalog longest;
     CategoryItem category;
     category.extension = ".txt";
     category.programPath = "";
@@ -216,7 +209,7 @@ void MakeCatalogSeeds() {
     KWItem versionItem;
     FUZZ_CHECK(longest.catalog.AddVersion(documentItem, std::string(300, 'v').c_str(), version, &versionItem, false) == 0,
                "version");
-    std::string bytes = longest.Written();
+    std::string bytes = Written(longest);
     Seed("catalog", "longest", bytes);
 
     // The same with a document text three bytes longer than the writer writes.
