@@ -12,8 +12,13 @@ const uint32_t BLOCK_SIZE = 1024;
 const uint32_t MIN_COPY = 32;
 const uint32_t PASSES_PER_REFRESH = 8;
 const uint32_t TAIL_LITERAL = 8192;
+// The block table grows with the distance into the base: TABLE_START blocks,
+// TABLE_MIDDLE past TABLE_GROWS_AT bytes, TABLE_MAX past TABLE_FULL_AT.
 const int16_t TABLE_START = 16;
+const int16_t TABLE_MIDDLE = 32;
 const int TABLE_MAX = 64;
+const uint32_t TABLE_GROWS_AT = 256 * 1024;
+const uint32_t TABLE_FULL_AT = 1024 * 1024;
 const uint32_t MAX_BLOCK_SUM = BLOCK_SIZE * 255;
 // Bytes compared, summed, slid over or copied per step. Where a step ends
 // changes nothing in the patch, so a step does many blocks' work and still
@@ -215,14 +220,14 @@ FileStatus StepPrepareSearch(DeltaState& d) {
 // its start once more, as signed 32-bit values.
 void RefreshTable(DeltaState& d) {
     uint32_t evenCapacity = static_cast<uint32_t>(d.tableCapacity) & ~1u;
-    int32_t left = static_cast<int32_t>(evenCapacity * 512u + static_cast<uint32_t>(d.baseSize) - d.basePos);
+    int32_t left = static_cast<int32_t>(evenCapacity / 2 * BLOCK_SIZE + static_cast<uint32_t>(d.baseSize) - d.basePos);
     int32_t right = static_cast<int32_t>(static_cast<uint32_t>(d.targetSize) - static_cast<uint32_t>(d.targetStart) -
                                          d.targetPos);
     if (left <= right) return;
     d.basePos += d.tableCount * BLOCK_SIZE;
     ClearTable(d);
-    if (d.basePos > 1048576) d.tableCapacity = 64;
-    else if (d.basePos > 262144) d.tableCapacity = 32;
+    if (d.basePos > TABLE_FULL_AT) d.tableCapacity = TABLE_MAX;
+    else if (d.basePos > TABLE_GROWS_AT) d.tableCapacity = TABLE_MIDDLE;
 }
 
 // One pass: 1024 window starts over the two blocks at targetPos.
