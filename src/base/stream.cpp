@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+// A memory stream's first block; it doubles from there.
+const uint64_t kFirstCapacity = 65536;
+}
+
 int32_t CKWFileStream::Tell() {
     int64_t pos = 0;
     if (PlatSeekFile(handle, 0, PLAT_SEEK_CUR, &pos) != 0 || pos > INT32_MAX) return -1;
@@ -59,7 +64,7 @@ ErrCode CKWMemoryStream::Read(void* buffer, uint32_t count, uint32_t* bytesRead)
 
 bool CKWMemoryStream::Reserve(uint32_t needed) {
     if (needed <= capacity_) return true;
-    uint64_t grown = capacity_ ? static_cast<uint64_t>(capacity_) * 2 : 65536;
+    uint64_t grown = capacity_ ? static_cast<uint64_t>(capacity_) * 2 : kFirstCapacity;
     while (grown < needed) grown *= 2;
     if (grown > INT32_MAX) grown = INT32_MAX;
     if (grown < needed) return false;

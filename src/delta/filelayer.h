@@ -52,7 +52,7 @@ FileStatus ReadTag(KWFile file, uint16_t* kind, uint16_t* lowPart);
 FileStatus WriteBytes(KWFile file, const void* buffer, uint32_t count);
 FileStatus ReadBytes(KWFile file, void* buffer, uint32_t count);
 
-// One copy step of up to 32768 bytes at both files' positions: 1 when bytes
+// One copy step of up to COPY_CHUNK_SIZE bytes at both files' positions: 1 when bytes
 // were copied, 0 at the end of the source (error 0) or on failure. *error is
 // a platform error, unconverted, or KW_FAILED for a short write.
 int CopyChunk(KWFile source, KWFile target, ErrCode* error);
