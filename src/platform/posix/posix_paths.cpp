@@ -60,7 +60,7 @@ ErrCode CopyContent(const char* from, const char* to, bool failIfExists) {
                        failIfExists ? PLAT_CREATE_NEW : PLAT_CREATE_ALWAYS, &dst);
     if (err) {
         PlatCloseFile(src);
-        return err == ERR_FILE_EXISTS && failIfExists ? ERR_FILE_EXISTS : err;
+        return err;
     }
     char buffer[65536];
     for (;;) {
