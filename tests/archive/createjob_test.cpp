@@ -6,6 +6,10 @@ namespace {
 
 using CreateJobTest = ArchiveTest;
 
+// Where a one-version archive's content begins: the archive header and one
+// segment header. Written out, so that the layout stays pinned.
+const size_t kFirstContent = 4632;
+
 struct SizeCase {
     size_t size;
     int steps;
@@ -14,6 +18,7 @@ struct SizeCase {
 TEST_F(CreateJobTest, StepsAndLayoutByDocumentSize) {
     for (SizeCase c : {SizeCase{0, 2}, SizeCase{1, 3}, SizeCase{32767, 3}, SizeCase{32768, 3}, SizeCase{32769, 4},
                        SizeCase{70000, 5}}) {
+        SCOPED_TRACE("size " + std::to_string(c.size));
         std::string doc = Doc("Doc" + std::to_string(c.size) + ".bin");
         std::string content = Bytes(c.size, static_cast<uint32_t>(c.size));
         WriteDoc(doc, content, kTime0 + 7 * kSecond);
@@ -26,13 +31,13 @@ TEST_F(CreateJobTest, StepsAndLayoutByDocumentSize) {
         EXPECT_EQ(kTime0 + 7 * kSecond, job.VersionTime());
 
         std::string bytes = ReadWholeFile(Arc(job.ArchiveName().Get()));
-        ASSERT_EQ(4632 + c.size, bytes.size());
+        ASSERT_EQ(kFirstContent + c.size, bytes.size());
         std::vector<ChainEntry> chain = ReadChain(bytes);
         ASSERT_EQ(1u, chain.size());
         EXPECT_EQ(SEGMENT_HEADER_SIZE + c.size, chain[0].length);
         EXPECT_EQ(SEGMENT_NEWEST | SEGMENT_WRITTEN, chain[0].flags);
         EXPECT_STREQ(PathFileName(doc.c_str()), chain[0].name.c_str());
-        EXPECT_TRUE(bytes.compare(4632, std::string::npos, content) == 0) << c.size;
+        EXPECT_TRUE(bytes.compare(kFirstContent, std::string::npos, content) == 0);
     }
 }
 
@@ -40,13 +45,14 @@ TEST_F(CreateJobTest, AbandonedWhileCopyingLeavesNoArchive) {
     std::string doc = Doc("Big.bin");
     WriteDoc(doc, Bytes(100000, 1), kTime0);
     for (int steps = 1; steps <= 4; ++steps) {
+        SCOPED_TRACE("abandoned after " + std::to_string(steps) + " steps");
         {
             CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
             for (int i = 0; i < steps; ++i) ASSERT_EQ(JOB_CONTINUE, job.Step());
             EXPECT_EQ(CKWCreateArchiveJob::STATE_COPYING, job.State());
             EXPECT_EQ(1u, ArchiveFolder().size());
         }
-        EXPECT_TRUE(ArchiveFolder().empty()) << steps;
+        EXPECT_TRUE(ArchiveFolder().empty());
     }
 }
 
@@ -67,7 +73,7 @@ TEST_F(CreateJobTest, TheArchiveGetsItsNameOnlyWhenComplete) {
     ASSERT_EQ(0, status);
     EXPECT_STREQ("Notes.kwd", job.ArchiveName().Get());
     EXPECT_EQ(std::vector<std::string>{"Notes.kwd"}, ArchiveFolder());
-    EXPECT_TRUE(ReadWholeFile(Arc("Notes.kwd")).compare(4632, std::string::npos, content) == 0);
+    EXPECT_TRUE(ReadWholeFile(Arc("Notes.kwd")).compare(kFirstContent, std::string::npos, content) == 0);
 }
 
 TEST_F(CreateJobTest, AFileThatTakesTheNameMeanwhileIsNeverReplaced) {
@@ -79,7 +85,7 @@ TEST_F(CreateJobTest, AFileThatTakesTheNameMeanwhileIsNeverReplaced) {
     ASSERT_EQ(0, RunJob(&job));
     EXPECT_STREQ("Plan1.kwd", job.ArchiveName().Get());
     EXPECT_EQ("another one", ReadWholeFile(Arc("Plan.kwd")));
-    EXPECT_EQ(4632u + 50000u, ReadWholeFile(Arc("Plan1.kwd")).size());
+    EXPECT_EQ(kFirstContent + 50000u, ReadWholeFile(Arc("Plan1.kwd")).size());
 }
 
 TEST_F(CreateJobTest, AFailedNamingLeavesNoFile) {
@@ -121,6 +127,7 @@ TEST_F(CreateJobTest, FaultsAtAnyWriteOrOpenLeaveNoArchive) {
     };
     for (Fault f : {Fault{PLAT_FAULT_WRITE, ERR_DISK_FULL}, Fault{PLAT_FAULT_OPEN, ERR_SHARING_VIOLATION}}) {
         for (int nth = 1;; ++nth) {
+            SCOPED_TRACE("fault " + std::to_string(f.op) + " at " + std::to_string(nth));
             ASSERT_LT(nth, 1000);
             CKWCreateArchiveJob job(archiveDir.Path().c_str(), doc.c_str(), DefaultSettings());
             PlatArmFault(f.op, nth, f.code);
@@ -129,15 +136,16 @@ TEST_F(CreateJobTest, FaultsAtAnyWriteOrOpenLeaveNoArchive) {
             if (result == 0) {
                 // Only the document's times inside the segment header are optional.
                 std::string bytes = ReadWholeFile(Arc(job.ArchiveName().Get()));
-                EXPECT_TRUE(bytes.size() == 4632 + content.size() && bytes.compare(4632, std::string::npos, content) == 0);
+                EXPECT_TRUE(bytes.size() == kFirstContent + content.size() &&
+                            bytes.compare(kFirstContent, std::string::npos, content) == 0);
                 EXPECT_EQ(kTime0, job.VersionTime());
                 PlatDeleteFile(Arc(job.ArchiveName().Get()).c_str());
                 if (!fired) break;
                 continue;
             }
             EXPECT_TRUE(fired);
-            EXPECT_EQ(f.code, result) << "fault " << f.op << " at " << nth;
-            EXPECT_TRUE(ArchiveFolder().empty()) << "fault " << f.op << " at " << nth;
+            EXPECT_EQ(f.code, result);
+            EXPECT_TRUE(ArchiveFolder().empty());
         }
     }
 }
