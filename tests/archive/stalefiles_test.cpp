@@ -120,9 +120,9 @@ TEST_F(StaleFilesTest, OnlyAnUnfinishedFirstStoreIsRemovedByName) {
     std::string bytes = ReadWholeFile(Arc(complete));
     // What the first store left when it was cut off after two chunks: the
     // segment's length still holds its start.
-    std::string cut = bytes.substr(0, 4096 + 536 + 8192);
-    uint32_t start = 4096;
-    cut.replace(4096, 4, std::string(reinterpret_cast<const char*>(&start), 4));
+    std::string cut = bytes.substr(0, ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE + 8192);
+    uint32_t start = ARCHIVE_HEADER_SIZE;
+    cut.replace(ARCHIVE_HEADER_SIZE, 4, std::string(reinterpret_cast<const char*>(&start), 4));
     struct LeftCase {
         const char* what;
         std::string content;
