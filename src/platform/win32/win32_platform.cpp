@@ -9,6 +9,34 @@
 #include "../errortext.h"
 #include "../platform.h"
 
+// platform.h writes these numbers out so that portable code needs no
+// <windows.h>; here the system's own names hold them to it.
+static_assert(ERR_FILE_NOT_FOUND == ERROR_FILE_NOT_FOUND, "ERR_FILE_NOT_FOUND");
+static_assert(ERR_PATH_NOT_FOUND == ERROR_PATH_NOT_FOUND, "ERR_PATH_NOT_FOUND");
+static_assert(ERR_TOO_MANY_OPEN_FILES == ERROR_TOO_MANY_OPEN_FILES, "ERR_TOO_MANY_OPEN_FILES");
+static_assert(ERR_ACCESS_DENIED == ERROR_ACCESS_DENIED, "ERR_ACCESS_DENIED");
+static_assert(ERR_INVALID_HANDLE == ERROR_INVALID_HANDLE, "ERR_INVALID_HANDLE");
+static_assert(ERR_NOT_ENOUGH_MEMORY == ERROR_NOT_ENOUGH_MEMORY, "ERR_NOT_ENOUGH_MEMORY");
+static_assert(ERR_INVALID_DATA == ERROR_INVALID_DATA, "ERR_INVALID_DATA");
+static_assert(ERR_NOT_SAME_DEVICE == ERROR_NOT_SAME_DEVICE, "ERR_NOT_SAME_DEVICE");
+static_assert(ERR_WRITE_PROTECT == ERROR_WRITE_PROTECT, "ERR_WRITE_PROTECT");
+static_assert(ERR_NOT_READY == ERROR_NOT_READY, "ERR_NOT_READY");
+static_assert(ERR_GEN_FAILURE == ERROR_GEN_FAILURE, "ERR_GEN_FAILURE");
+static_assert(ERR_SHARING_VIOLATION == ERROR_SHARING_VIOLATION, "ERR_SHARING_VIOLATION");
+static_assert(ERR_LOCK_VIOLATION == ERROR_LOCK_VIOLATION, "ERR_LOCK_VIOLATION");
+static_assert(ERR_HANDLE_EOF == ERROR_HANDLE_EOF, "ERR_HANDLE_EOF");
+static_assert(ERR_NOT_SUPPORTED == ERROR_NOT_SUPPORTED, "ERR_NOT_SUPPORTED");
+static_assert(ERR_FILE_EXISTS == ERROR_FILE_EXISTS, "ERR_FILE_EXISTS");
+static_assert(ERR_INVALID_PARAMETER == ERROR_INVALID_PARAMETER, "ERR_INVALID_PARAMETER");
+static_assert(ERR_DISK_FULL == ERROR_DISK_FULL, "ERR_DISK_FULL");
+static_assert(ERR_CALL_NOT_IMPLEMENTED == ERROR_CALL_NOT_IMPLEMENTED, "ERR_CALL_NOT_IMPLEMENTED");
+static_assert(ERR_INVALID_NAME == ERROR_INVALID_NAME, "ERR_INVALID_NAME");
+static_assert(ERR_NEGATIVE_SEEK == ERROR_NEGATIVE_SEEK, "ERR_NEGATIVE_SEEK");
+static_assert(ERR_DIR_NOT_EMPTY == ERROR_DIR_NOT_EMPTY, "ERR_DIR_NOT_EMPTY");
+static_assert(ERR_ALREADY_EXISTS == ERROR_ALREADY_EXISTS, "ERR_ALREADY_EXISTS");
+static_assert(ERR_FILENAME_EXCED_RANGE == ERROR_FILENAME_EXCED_RANGE, "ERR_FILENAME_EXCED_RANGE");
+static_assert(ERR_IO_DEVICE == ERROR_IO_DEVICE, "ERR_IO_DEVICE");
+
 namespace {
 HANDLE H(PlatFile f) { return reinterpret_cast<HANDLE>(f); }
 ErrCode Last() { return static_cast<ErrCode>(GetLastError()); }
@@ -134,7 +162,7 @@ ErrCode PlatReplaceAtomic(const char* from, const char* to) {
     err = Last();
     // A target that another opener holds answers "access denied"; name it as
     // the sharing violation it is, as every other file operation does.
-    if (err == ERROR_ACCESS_DENIED) {
+    if (err == ERR_ACCESS_DENIED) {
         HANDLE t = CreateFileA(to, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (t != INVALID_HANDLE_VALUE) CloseHandle(t);
         else if (GetLastError() == ERROR_SHARING_VIOLATION) err = ERR_SHARING_VIOLATION;
@@ -399,7 +427,7 @@ ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
         ErrCode err = Last();
         // A lock file that is being deleted by its last holder answers "access denied".
         uint32_t attributes = 0;
-        if (err == ERROR_ACCESS_DENIED && PlatGetAttributes(path, &attributes) == 0 &&
+        if (err == ERR_ACCESS_DENIED && PlatGetAttributes(path, &attributes) == 0 &&
             !(attributes & PLAT_ATTR_READONLY))
             err = ERR_SHARING_VIOLATION;
         return err;
