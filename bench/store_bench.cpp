@@ -18,6 +18,11 @@
 
 namespace {
 const size_t kSize = 64u << 20;
+// Versions stored of each case, and of the rebuild's document.
+const int kVersions = 10;
+
+// How a new version differs from the one before; one benchmark case each.
+enum EditKind { EDIT_SCATTERED, EDIT_SHIFTED, EDIT_UNRELATED, EDIT_KINDS };
 
 struct Child {
     double cpuSeconds = 0;
@@ -122,7 +127,7 @@ std::string MakeDocument(std::mt19937& rng, size_t size) {
 std::string Edit(const std::string& base, int kind, std::mt19937& rng) {
     std::string s = base;
     switch (kind) {
-    case 0: {  // about 50 scattered small edits and one 100-byte insertion
+    case EDIT_SCATTERED: {  // about 50 scattered small edits and one 100-byte insertion
         for (int i = 0; i < 50; ++i) {
             size_t at = rng() % (s.size() - 16);
             for (int j = 0; j < 8; ++j) s[at + j] = static_cast<char>('A' + rng() % 26);
@@ -130,7 +135,7 @@ std::string Edit(const std::string& base, int kind, std::mt19937& rng) {
         s.insert(rng() % s.size(), std::string(100, '#'));
         break;
     }
-    case 1:  // everything shifted by an insertion at the start
+    case EDIT_SHIFTED:  // everything shifted by an insertion at the start
         s.insert(0, "A new first line that moves all that follows.\n");
         break;
     default: {  // unrelated content
@@ -150,10 +155,10 @@ int Rebuild(const std::string& kwarc, const std::string& work, std::mt19937& rng
     std::string dir = work + "/rebuild", archive = dir + "/archive", doc = dir + "/Document.txt";
     if (system(("rm -rf '" + dir + "' && mkdir -p '" + archive + "'").c_str()) != 0) return 1;
     std::string content = MakeDocument(rng, size), previous;
-    for (int v = 1; v <= 10; ++v) {
+    for (int v = 1; v <= kVersions; ++v) {
         if (v > 1) {
             previous = content;
-            content = Edit(content, 0, rng);
+            content = Edit(content, EDIT_SCATTERED, rng);
         }
         WriteFile(doc, content);
         std::vector<std::string> args = {kwarc, "store", archive, doc};
@@ -174,7 +179,7 @@ int Rebuild(const std::string& kwarc, const std::string& work, std::mt19937& rng
     return system(("rm -rf '" + dir + "'").c_str()) != 0;
 }
 
-const char* kCaseNames[] = {"scattered edits + 100-byte insertion", "insertion at the start", "unrelated content"};
+const char* const kCaseNames[EDIT_KINDS] = {"scattered edits + 100-byte insertion", "insertion at the start", "unrelated content"};
 }
 
 int main(int argc, char** argv) {
@@ -187,7 +192,7 @@ int main(int argc, char** argv) {
     std::mt19937 rng(12345);
     printf("%-38s %10s %10s %8s %9s %10s %10s %10s %12s %12s %10s %10s\n", "case (64 MiB)", "store cpu", "xd3 -e",
            "ratio", "peak MiB", "max step", "assemble", "patch", "extract 1/10", "xd3 -d 1/10", "xd3 -d", "xd3 patch");
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < EDIT_KINDS; ++kind) {
         std::string dir = work + "/case" + std::to_string(kind);
         std::string archive = dir + "/archive";
         if (system(("rm -rf '" + dir + "' && mkdir -p '" + archive + "'").c_str()) != 0) return 1;
@@ -214,8 +219,8 @@ int main(int argc, char** argv) {
 
         // The same store again in this process, timing every step; then 10 versions for extraction.
         double maxStep = 0, assembleMs = 0;
-        for (int v = 2; v <= 10; ++v) {
-            newContent = Edit(newContent, kind == 2 ? 0 : kind, rng);
+        for (int v = 2; v <= kVersions; ++v) {
+            newContent = Edit(newContent, kind == EDIT_UNRELATED ? EDIT_SCATTERED : kind, rng);
             WriteFile(doc, newContent);
             WriteFile(dir + "/v" + std::to_string(v) + ".bin", newContent);
             CKWSaveJob job((archive + "/Document.kwd").c_str(), doc.c_str(), archive.c_str());
@@ -246,11 +251,11 @@ int main(int argc, char** argv) {
         auto version = [&](int v) {
             return v == 0 ? dir + "/old.bin" : v == 1 ? dir + "/new.bin" : dir + "/v" + std::to_string(v) + ".bin";
         };
-        for (int v = 10; v >= 1; --v)
+        for (int v = kVersions; v >= 1; --v)
             RunChild({"xdelta3", "-e", "-f", "-s", version(v), version(v - 1), dir + "/d" + std::to_string(v - 1)});
         auto c0 = std::chrono::steady_clock::now();
-        for (int v = 10; v >= 1; --v)
-            RunChild({"xdelta3", "-d", "-f", "-s", v == 10 ? version(v) : dir + "/x" + std::to_string(v),
+        for (int v = kVersions; v >= 1; --v)
+            RunChild({"xdelta3", "-d", "-f", "-s", v == kVersions ? version(v) : dir + "/x" + std::to_string(v),
                       dir + "/d" + std::to_string(v - 1), dir + "/x" + std::to_string(v - 1)});
         double chainMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c0).count();
 
