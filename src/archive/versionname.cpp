@@ -11,6 +11,10 @@ namespace {
 const int kMaxCandidates = 1000;
 const int kDrawnShortNames = 100;
 const long kFirstCountedShortName = 100;
+// A volume of 8.3 names answers their whole length, the dot and the three
+// letters after it included; the name before them gets the rest.
+const uint32_t kShortNameLength = 12;
+const uint32_t kShortExtensionLength = 4;
 enum { STAGE_LONG = 1, STAGE_NUMBERED = 2, STAGE_DRAWN = 3, STAGE_COUNTED = 4 };
 
 std::string Replaced(std::string text, char from, char to) {
@@ -198,7 +202,8 @@ ErrCode ProposeVersionPath(const char* archivePath, int16_t versionIndex, int mo
     uint32_t maxLength = 0;
     err = PlatGetMaxComponentLength(root, &maxLength);
     if (err) return err;
-    if (maxLength <= 12) maxLength = maxLength > 4 ? maxLength - 4 : 0;
+    if (maxLength <= kShortNameLength)
+        maxLength = maxLength > kShortExtensionLength ? maxLength - kShortExtensionLength : 0;
 
     CKWVersionNamer namer(folder, fileName, DateAndTime(header.lastWriteTime), maxLength, header.lastWriteTime);
     for (int tried = 0; tried < kMaxCandidates; ++tried) {
