@@ -8,5 +8,5 @@ CKWShortNameGenerator::CKWShortNameGenerator(const char* baseName, FileTime last
 
 uint32_t CKWShortNameGenerator::Draw() {
     state = (state * MULTIPLIER + INCREMENT) % MODULUS;
-    return 99 * state / MODULUS;
+    return DRAWN_VALUES * state / MODULUS;
 }

@@ -9,7 +9,9 @@
 class CKWShortNameGenerator {
 public:
     CKWShortNameGenerator(const char* baseName, FileTime lastWriteTime);
-    // The next number, 0 to 98.
+    // Draw answers 0 to DRAWN_VALUES - 1.
+    static const uint32_t DRAWN_VALUES = 99;
+    // The next number.
     uint32_t Draw();
     uint32_t State() const { return state; }
 
