@@ -11,11 +11,15 @@ std::string In(const std::string& folder, const std::string& name) { return fold
 TEST(ShortNameGenerator, DrawsTheDocumentedSequence) {
     CKWShortNameGenerator generator("Report", 0);
     EXPECT_EQ(636u, generator.State());
-    uint32_t states[] = {190049, 23482, 37335};
-    uint32_t draws[] = {72, 8, 14};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(draws[i], generator.Draw());
-        EXPECT_EQ(states[i], generator.State());
+    struct DrawCase {
+        uint32_t draw;
+        uint32_t state;
+    };
+    int drawn = 0;
+    for (DrawCase c : {DrawCase{72, 190049}, DrawCase{8, 23482}, DrawCase{14, 37335}}) {
+        SCOPED_TRACE("draw " + std::to_string(++drawn));
+        EXPECT_EQ(c.draw, generator.Draw());
+        EXPECT_EQ(c.state, generator.State());
     }
 }
 
