@@ -107,7 +107,8 @@ ErrCode NameNewArchiveFile(const char* directoryPath, const char* documentPath, 
 }
 
 ErrCode WriteArchiveHeader(CKWStream* stream, const char* documentPath, const ItemSettings& settings) {
-    const uint8_t tag[4] = {0x00, 0x01, 0x00, 0x00};
+    const uint8_t tag[4] = {static_cast<uint8_t>(ARCHIVE_FORMAT_TAG), static_cast<uint8_t>(ARCHIVE_FORMAT_TAG >> 8),
+                            static_cast<uint8_t>(ARCHIVE_FORMAT_TAG >> 16), static_cast<uint8_t>(ARCHIVE_FORMAT_TAG >> 24)};
     ErrCode err = stream->Write(tag, sizeof tag);
     if (err) return err;
     char16_t path[ARCHIVE_PATH_CHARS];

@@ -26,6 +26,7 @@ struct ArchiveHeader {
 };
 #pragma pack(pop)
 static_assert(sizeof(ArchiveHeader) == ARCHIVE_HEADER_SIZE, "archive header is 4096 bytes");
+static_assert(offsetof(ArchiveHeader, documentPath) == ARCHIVE_PATH_OFFSET, "document path after the tag");
 static_assert(offsetof(ArchiveHeader, settings) == ARCHIVE_SETTINGS_OFFSET, "settings at 4086");
 
 class CKWStream;
