@@ -21,9 +21,15 @@ TEST(KWString, NullAndEmptyReadTheSame) {
     const CKWString fromNull(static_cast<const char*>(nullptr));
     const CKWString fromEmpty("");
     const CKWString fromCountedNull(nullptr, 0);
-    for (const CKWString* s : {&fresh, &fromNull, &fromEmpty, &fromCountedNull}) {
-        ExpectText(*s, "");
-        EXPECT_TRUE(*s == fresh);
+    struct Made {
+        const char* how;
+        const CKWString* text;
+    };
+    for (Made m : {Made{"fresh", &fresh}, Made{"from null", &fromNull}, Made{"from empty", &fromEmpty},
+                   Made{"from counted null", &fromCountedNull}}) {
+        SCOPED_TRACE(m.how);
+        ExpectText(*m.text, "");
+        EXPECT_TRUE(*m.text == fresh);
     }
     CKWString cleared("text");
     cleared.Clear();
