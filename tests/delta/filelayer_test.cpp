@@ -288,6 +288,7 @@ TEST_F(FileLayerTest, CopyChunkStepsThroughTheSource) {
     KWFile target = Make("target.bin", "");
     const int32_t ends[] = {32768, 65536, 70000};
     for (int32_t end : ends) {
+        SCOPED_TRACE("copying up to " + std::to_string(end));
         ErrCode error = 99;
         EXPECT_EQ(1, CopyChunk(source, target, &error));
         EXPECT_EQ(0, error);
