@@ -99,8 +99,8 @@ CKWString DateAndTime(FileTime lastWriteTime) {
 int VersionCheckModeForPlatform() {
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);
-    if (family == 2) return VERSION_CHECK_NONE;
-    if (family == 1) return VERSION_CHECK_TIME;
+    if (family == PLAT_FAMILY_NT) return VERSION_CHECK_NONE;
+    if (family == PLAT_FAMILY_WIN95) return VERSION_CHECK_TIME;
     return VERSION_CHECK_TIME_STRICT;
 }
 

@@ -124,7 +124,8 @@ void PlatSuppressErrorBoxes();
 // Standard output goes out byte for byte, with no end-of-line translation.
 void PlatSetBinaryStdout();
 std::string PlatErrorText(ErrCode code);
-// 0 = Win32s, 1 = Windows 95 family, 2 = Windows NT family; POSIX reports 2.
+// The family is one of these; POSIX reports the NT family.
+enum { PLAT_FAMILY_WIN32S = 0, PLAT_FAMILY_WIN95 = 1, PLAT_FAMILY_NT = 2 };
 void PlatGetVersion(int* family, int* major);
 
 // Fault injection for tests: the `nth` call (1 = the next one) of `op` whose
@@ -160,7 +161,7 @@ const char PLAT_PATH_SEPARATOR = '/';
 // while another opener holds it, ERR_ACCESS_DENIED for a read-only file). On POSIX editors take no locks,
 // so a write lease (refused while anyone else has the file open) decides;
 // where no lease can be had (a file of another user, a file system without
-// leases) there is no telling, and the answer is 32, open.
+// leases) there is no telling, and the answer is ERR_SHARING_VIOLATION, open.
 ErrCode PlatTestExclusive(const char* path);
 // The mount point that holds `path` (POSIX); ERR_NOT_SUPPORTED where volumes
 // are named by the path's own root (Win32).

@@ -145,7 +145,9 @@ TEST(VersionFileNames, DeviceNamesAndNamesWindowsWouldShortenAreNotUsed) {
 TEST(VersionCheckMode, FollowsThePlatformFamily) {
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);
-    int expected = family == 2 ? VERSION_CHECK_NONE : family == 1 ? VERSION_CHECK_TIME : VERSION_CHECK_TIME_STRICT;
+    int expected = family == PLAT_FAMILY_NT      ? VERSION_CHECK_NONE
+                   : family == PLAT_FAMILY_WIN95 ? VERSION_CHECK_TIME
+                                                 : VERSION_CHECK_TIME_STRICT;
     EXPECT_EQ(expected, VersionCheckModeForPlatform());
 }
 

@@ -436,8 +436,8 @@ TEST(PlatformProcess, ModuleVersionAndTexts) {
     EXPECT_FALSE(attributes & PLAT_ATTR_DIRECTORY);
     int family = -1, major = -1;
     PlatGetVersion(&family, &major);
-    EXPECT_GE(family, 0);
-    EXPECT_LE(family, 2);
+    EXPECT_GE(family, PLAT_FAMILY_WIN32S);
+    EXPECT_LE(family, PLAT_FAMILY_NT);
     EXPECT_GE(major, 3);
     EXPECT_FALSE(PlatErrorText(ERR_FILE_NOT_FOUND).empty());
     EXPECT_EQ(0, PlatCompareNoCase("Keepwrt.KWL", "keepwrt.kwl"));

@@ -186,7 +186,7 @@ void PlatSuppressErrorBoxes() { signal(SIGXFSZ, SIG_IGN); }
 std::string PlatErrorText(ErrCode code) { return ErrorTextFromTable(code); }
 
 void PlatGetVersion(int* family, int* major) {
-    *family = 2;
+    *family = PLAT_FAMILY_NT;
     *major = 4;
 }
 

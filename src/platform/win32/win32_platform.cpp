@@ -335,8 +335,10 @@ void PlatGetVersion(int* family, int* major) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     BOOL ok = GetVersionExA(&vi);
 #pragma GCC diagnostic pop
-    if (!ok) { *family = 2; *major = 4; return; }
-    *family = vi.dwPlatformId == VER_PLATFORM_WIN32s ? 0 : vi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? 1 : 2;
+    if (!ok) { *family = PLAT_FAMILY_NT; *major = 4; return; }
+    *family = vi.dwPlatformId == VER_PLATFORM_WIN32s           ? PLAT_FAMILY_WIN32S
+              : vi.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? PLAT_FAMILY_WIN95
+                                                               : PLAT_FAMILY_NT;
     *major = static_cast<int>(vi.dwMajorVersion);
 }
 
