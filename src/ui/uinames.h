@@ -1,5 +1,5 @@
 // Names for the numbers the windows share with the system and with each
-// other: timer ids, key message flags and window messages.
+// other: timer ids, key message flags, window messages and class names.
 #pragma once
 #include <windows.h>
 
@@ -14,6 +14,9 @@ const LPARAM KW_KEY_WAS_DOWN = 0x40000000;
 // The message the platform posts to the focused window as it takes F1 off
 // the queue; its default processing asks the window's parent for help.
 const UINT KW_WM_KEYF1 = 0x004D;
+
+// The class the system gives every dialog box and message box.
+const char KW_DIALOG_CLASS[] = "#32770";
 
 // The help pop-up's own message to itself: close now.
 const UINT KW_WM_CLOSE_POPUP = WM_APP + 1;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "screenshot.h"
+#include "ui/uinames.h"
 
 namespace {
 ModalScript* activeScript = nullptr;
@@ -17,14 +18,14 @@ struct Search {
 
 BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
     Search* search = reinterpret_cast<Search*>(data);
-    if (ClassName(window) != "#32770" || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    if (ClassName(window) != KW_DIALOG_CLASS || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
     if (search->caption != WindowText(window)) return TRUE;
     search->found = window;
     return FALSE;
 }
 
 BOOL CALLBACK CollectDialogs(HWND window, LPARAM data) {
-    if (ClassName(window) == "#32770" && IsWindowVisible(window))
+    if (ClassName(window) == KW_DIALOG_CLASS && IsWindowVisible(window))
         reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
     return TRUE;
 }

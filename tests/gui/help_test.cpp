@@ -12,6 +12,7 @@
 #include "ui/about.h"
 #include "ui/help.h"
 #include "ui/helpviewer.h"
+#include "ui/uinames.h"
 
 #include <vector>
 
@@ -52,8 +53,8 @@ class HelpGui : public ::testing::Test {
 protected:
     void SetUp() override {
         instance = GetModuleHandleA(nullptr);
-        owner = CreateWindowExA(0, "#32770", "Help test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 300, 200,
-                                nullptr, nullptr, instance, nullptr);
+        owner = CreateWindowExA(0, KW_DIALOG_CLASS, "Help test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 300,
+                                200, nullptr, nullptr, instance, nullptr);
         ASSERT_NE(nullptr, owner);
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
@@ -75,8 +76,8 @@ protected:
     // A page like the settings pages: an unnumbered label, the edit it
     // describes, a disabled edit and a More Info button.
     void MakePage() {
-        page = CreateWindowExA(WS_EX_CONTROLPARENT, "#32770", "Field help test", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                               200, 150, 380, 160, owner, nullptr, instance, nullptr);
+        page = CreateWindowExA(WS_EX_CONTROLPARENT, KW_DIALOG_CLASS, "Field help test",
+                               WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 150, 380, 160, owner, nullptr, instance, nullptr);
         ASSERT_NE(nullptr, page);
         SetWindowLongPtrA(page, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(PageProc));
         label = Child("Static", "Max # of versions to be saved:", NO_IDENTIFIER, 10, 14, 170, 20, 0);

@@ -6,6 +6,7 @@
 #include "delta/segments.h"
 #include "guidriver.h"
 #include "support/fsfixture.h"
+#include "ui/uinames.h"
 
 namespace {
 const DWORD LIMIT_MS = 20000;
@@ -15,7 +16,7 @@ const int MESSAGE_BOX_TEXT = 0xFFFF;
 // Closes the program's main window and confirms the question it asks.
 void ExitConfirmed(HWND main) {
     PostMessageA(main, WM_CLOSE, 0, 0);
-    HWND box = WaitForWindow("#32770", "Keepwrite - Confirm Exit", LIMIT_MS);
+    HWND box = WaitForWindow(KW_DIALOG_CLASS, "Keepwrite - Confirm Exit", LIMIT_MS);
     ASSERT_NE(nullptr, box);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
@@ -101,7 +102,7 @@ DWORD RunKwarc(const std::string& arguments, std::string* out) {
 
 // The text of the program's message box titled `caption`, answered with `button`.
 std::string AnswerBox(const char* caption, int button) {
-    HWND box = WaitForWindow("#32770", caption, LIMIT_MS);
+    HWND box = WaitForWindow(KW_DIALOG_CLASS, caption, LIMIT_MS);
     if (!box) return std::string();
     char text[1024] = {};
     GetDlgItemTextA(box, MESSAGE_BOX_TEXT, text, sizeof text);

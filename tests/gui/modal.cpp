@@ -4,6 +4,8 @@
 #include <deque>
 #include <memory>
 
+#include "ui/uinames.h"
+
 namespace {
 // Hooks and thread timers call back without a pointer of ours: one of each
 // kind is active at a time, on the test's one thread.
@@ -16,7 +18,7 @@ uintptr_t answerers = 0;
 
 bool SameNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
-bool IsDialog(HWND window) { return ClassName(window) == "#32770"; }
+bool IsDialog(HWND window) { return ClassName(window) == KW_DIALOG_CLASS; }
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
     ShownBox* box = reinterpret_cast<ShownBox*>(param);

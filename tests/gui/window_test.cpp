@@ -6,6 +6,7 @@
 #include "resources/kwstrings.h"
 #include "resources/resource.h"
 #include "ui/messages.h"
+#include "ui/uinames.h"
 #include "ui/volumefull.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ struct RecordingHelp : CKWHelpService {
         contextId = request->dwContextId;
         controlId = request->iCtrlId;
         item = request->hItemHandle;
-        dialogOpen = IsWindow(FindWindowA("#32770", "Keepwrite Archive Volume Full")) != FALSE;
+        dialogOpen = IsWindow(FindWindowA(KW_DIALOG_CLASS, "Keepwrite Archive Volume Full")) != FALSE;
     }
     int requests = 0;
     DWORD_PTR contextId = 0;
