@@ -10,6 +10,10 @@
 
 namespace {
 const DWORD LIMIT_MS = 20000;
+// The main window as the program registers and titles it; written out, not
+// taken from the program, so a rename shows here.
+const char MAIN_CLASS[] = "CKWMainWindow";
+const char MAIN_TITLE[] = "Keepwrite";
 // The number of the static control that holds a message box's text.
 const int MESSAGE_BOX_TEXT = 0xFFFF;
 
@@ -26,9 +30,9 @@ TEST(Instance, FirstStartShowsMainWindowAndSecondStartDefersToIt) {
     ProgramCopy copy;
     RunningProgram first(copy.Path());
     ASSERT_TRUE(first.Started());
-    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    HWND main = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
     ASSERT_NE(nullptr, main);
-    EXPECT_EQ("Keepwrite", WindowTitle(main));
+    EXPECT_EQ(MAIN_TITLE, WindowTitle(main));
     EXPECT_TRUE(IsWindowVisible(main));
 
     RunningProgram second(copy.Path());
@@ -37,7 +41,7 @@ TEST(Instance, FirstStartShowsMainWindowAndSecondStartDefersToIt) {
     ASSERT_TRUE(second.WaitForExit(LIMIT_MS, &code));
     EXPECT_EQ(0u, code);
     EXPECT_TRUE(first.IsRunning());
-    EXPECT_EQ(main, FindWindowA("CKWMainWindow", "Keepwrite"));
+    EXPECT_EQ(main, FindWindowA(MAIN_CLASS, MAIN_TITLE));
 
     ExitConfirmed(main);
     ASSERT_TRUE(first.WaitForExit(LIMIT_MS, &code));
@@ -48,12 +52,12 @@ TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
     ProgramCopy copy;
     RunningProgram program(copy.Path());
     ASSERT_TRUE(program.Started());
-    HWND before = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    HWND before = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
     ASSERT_NE(nullptr, before);
     // As the system sends it when the non-client metrics change (it cannot be posted).
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(before, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG, LIMIT_MS, &answer);
-    HWND after = WaitForOtherWindow("CKWMainWindow", "Keepwrite", before, LIMIT_MS);
+    HWND after = WaitForOtherWindow(MAIN_CLASS, MAIN_TITLE, before, LIMIT_MS);
     ASSERT_NE(nullptr, after);
     EXPECT_FALSE(IsWindow(before));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(after) != FALSE; }, LIMIT_MS));
@@ -123,7 +127,7 @@ TEST(Program, StoresVersionsOfATrackedDocumentByItself) {
 
     RunningProgram program(copy.Path());
     ASSERT_TRUE(program.Started());
-    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    HWND main = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
     ASSERT_NE(nullptr, main);
     std::string stored = archive + "\\Letter.kwd";
     auto versions = [&stored] {
@@ -190,7 +194,7 @@ TEST(Program, WarnsOfAnUnusableArchiveLocationAndLeavesADamagedCatalogAlone) {
         if (c.ownedByKwarc) {
             EXPECT_NE(std::string::npos, shown.find(archive)) << "names the folder: " << shown;
         }
-        HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+        HWND main = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
         ASSERT_NE(nullptr, main);
         EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, LIMIT_MS));
         ExitConfirmed(main);
