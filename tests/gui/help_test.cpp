@@ -61,7 +61,7 @@ protected:
         emptyFolder = MakeFreshFolder(temp);
         ASSERT_FALSE(emptyFolder.empty());
         emptyFolder += "\\";
-        builtFolder = TestProgramFolder() + "..\\..\\src\\ui\\";
+        builtFolder = BuiltProgramFolder();
     }
 
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "catalog/ownerlock.h"
 #include "delta/segments.h"
 #include "guidriver.h"
+#include "modal.h"
 #include "support/fsfixture.h"
 #include "ui/uinames.h"
 
@@ -32,7 +33,7 @@ TEST(Instance, FirstStartShowsMainWindowAndSecondStartDefersToIt) {
     ASSERT_TRUE(first.Started());
     HWND main = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
     ASSERT_NE(nullptr, main);
-    EXPECT_EQ(MAIN_TITLE, WindowTitle(main));
+    EXPECT_EQ(MAIN_TITLE, WindowText(main));
     EXPECT_TRUE(IsWindowVisible(main));
 
     RunningProgram second(copy.Path());
@@ -71,11 +72,7 @@ TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
 
 // kwarc.exe from the same build: its exit code, its output in `out`.
 DWORD RunKwarc(const std::string& arguments, std::string* out) {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string folder(module);
-    folder.resize(folder.find_last_of('\\') + 1);
-    std::string exe = folder + "..\\..\\src\\tools\\kwarc.exe";
+    std::string exe = TestProgramFolder() + "..\\..\\src\\tools\\kwarc.exe";
     std::string command = "\"" + exe + "\" " + arguments;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE readEnd, writeEnd;

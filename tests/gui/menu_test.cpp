@@ -167,19 +167,10 @@ TEST_F(WindowWithoutCatalogTest, PrintWindowIsGreyForGoodAndItemCommandsToo) {
         EXPECT_EQ(0u, GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) << "command " << command;
 }
 
-namespace {
-// The help built beside the program.
-std::string BuiltHelpFolder() {
-    char path[MAX_PATH] = {};
-    std::string program(path, GetModuleFileNameA(nullptr, path, sizeof path));
-    return program.substr(0, program.find_last_of('\\') + 1) + "..\\..\\src\\ui\\";
-}
-}
-
 // F1 on a highlighted menu item shows that item's pop-up, and nothing else:
 // the key press does not go on to ask for the contents once the menu is closed.
 TEST_F(MainWindowTest, F1InTheFileMenuShowsOnlyTheItemsPopUp) {
-    SetHelpDirectory(BuiltHelpFolder().c_str());
+    SetHelpDirectory(BuiltProgramFolder().c_str());
     SetHtmlHelpShowsPages(0);
     std::vector<std::string> opened;
     SetHelpPageOpener([&](HWND, const char* path) {

@@ -50,6 +50,15 @@ std::string ClassName(HWND window) {
     return name;
 }
 
+std::string TestProgramFolder() {
+    char path[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder(path, n);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string BuiltProgramFolder() { return TestProgramFolder() + "..\\..\\src\\ui\\"; }
+
 void PostClick(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }

@@ -12,12 +12,6 @@
 #include <algorithm>
 
 namespace {
-std::string Text(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 struct RecordingHelp : CKWHelpService {
     void ShowHelp(const HELPINFO* request) override {
         ++requests;
@@ -54,7 +48,7 @@ TEST_F(MainWindowTest, ButtonsAndStatusBarAreThere) {
         ASSERT_TRUE(IsWindow(b.window));
         EXPECT_TRUE(IsWindowVisible(b.window));
         EXPECT_EQ("Button", ClassName(b.window));
-        EXPECT_EQ(b.label, Text(b.window));
+        EXPECT_EQ(b.label, WindowText(b.window));
         EXPECT_EQ(b.command, GetDlgCtrlID(b.window));
     }
     EXPECT_TRUE(GetWindowLongA(app->HelpButton(), GWL_STYLE) & WS_CLIPSIBLINGS);
