@@ -4,8 +4,11 @@
 
 #include <string>
 
+// Room for a message's text, its terminating zero included.
+const int KW_TEXT_ROOM = 1024;
+
 // String `id` of `module`'s table, at most `room` - 1 characters; "" when missing.
-std::string LoadText(HINSTANCE module, int id, int room = 1024);
+std::string LoadText(HINSTANCE module, int id, int room = KW_TEXT_ROOM);
 
 // The generic warning: "The operation could not be completed ..." with one
 // OK button, owned by `owner`; returns when the user has closed it.

@@ -5,12 +5,12 @@
 #include "base/paths.h"
 #include "core/helpmap.h"
 #include "dialog.h"
+#include "help.h"
+#include "messages.h"
 #include "resources/dialogs_ids.h"
 #include "resources/resource.h"
 
 namespace {
-const int TEXT_ROOM = 1024;
-
 class CVolumeFullDialog : public CKWDialog {
 public:
     explicit CVolumeFullDialog(const KWVolumeFullDialog& data) : data_(data) {}
@@ -40,7 +40,7 @@ private:
     void Fill() {
         HICON stop = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND));
         SendDlgItemMessageA(hwnd, IDC_VOLUME_FULL_ICON, STM_SETICON, reinterpret_cast<WPARAM>(stop), 0);
-        char text[TEXT_ROOM] = {};
+        char text[KW_TEXT_ROOM] = {};
         GetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, text, sizeof text);
         CKWString root;
         GetPathRoot(data_.archivePath, &root);
@@ -53,12 +53,7 @@ private:
 
     void MoreInfo() {
         if (!data_.help) return;
-        HELPINFO request = {};
-        request.cbSize = sizeof request;
-        request.iContextType = HELPINFO_WINDOW;
-        request.iCtrlId = -1;
-        request.hItemHandle = reinterpret_cast<HANDLE>(-1);
-        request.dwContextId = HELP_VOLUME_FULL;
+        HELPINFO request = MoreInfoRequest(HELP_VOLUME_FULL);
         data_.help->ShowHelp(&request);
     }
 
