@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, F1InTheFileMenuShowsOnlyTheItemsPopUp) {
 // Help Topics opens the viewer in front of the main window, which keeps the
 // tree as the control to come back to.
 TEST_F(MainWindowTest, HelpTopicsBringsTheViewerToTheFront) {
-    std::string folder = BuiltHelpFolder();
+    std::string folder = BuiltProgramFolder();
     if (GetFileAttributesA((folder + "Keepwrt.chm").c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "built without chmcmd";
     SetHelpDirectory(folder.c_str());
