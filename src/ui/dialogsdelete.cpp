@@ -100,13 +100,13 @@ void CKWDeleteVersionsDialog::DeleteChosen() {
         entry.mask = LVIF_PARAM;
         entry.iItem = row;
         if (!SendMessageA(list_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&entry))) {
-            ShowStringBox(hwnd, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
+            ShowOperationFailedBox(hwnd);
             return;
         }
         // A failed deletion keeps its version; the others still go, and one box tells of all.
         if (catalog_.DeleteVersion(reinterpret_cast<KWItem>(entry.lParam))) failed = true;
     }
-    if (failed) ShowStringBox(hwnd, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
+    if (failed) ShowOperationFailedBox(hwnd);
     EndDialog(hwnd, KW_VERSIONS_PROCESSED);
 }
 }
