@@ -18,7 +18,6 @@
 
 namespace {
 const char NO_HELP_TEXT[] = "Keepwrite Help could not be opened.";
-const int NO_IDENTIFIER = 0xFFFF;
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
@@ -80,7 +79,7 @@ protected:
                                WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 150, 380, 160, owner, nullptr, instance, nullptr);
         ASSERT_NE(nullptr, page);
         SetWindowLongPtrA(page, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(PageProc));
-        label = Child("Static", "Max # of versions to be saved:", NO_IDENTIFIER, 10, 14, 170, 20, 0);
+        label = Child("Static", "Max # of versions to be saved:", HELP_NO_IDENTIFIER, 10, 14, 170, 20, 0);
         maxVersions = Child("Edit", "10", IDC_MAX_VERSIONS, 190, 10, 60, 24, WS_BORDER | WS_TABSTOP);
         interval = Child("Edit", "5", IDC_INTERVAL, 190, 44, 60, 24, WS_BORDER | WS_DISABLED);
         moreInfo = Child("Button", "More Info", IDC_MORE_INFO, 10, 80, 90, 26, BS_PUSHBUTTON | WS_TABSTOP);

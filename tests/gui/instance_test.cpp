@@ -3,6 +3,7 @@
 
 #include "archive/extract.h"
 #include "catalog/ownerlock.h"
+#include "core/helpmap.h"
 #include "delta/segments.h"
 #include "guidriver.h"
 #include "modal.h"
@@ -15,8 +16,8 @@ const DWORD LIMIT_MS = 20000;
 // taken from the program, so a rename shows here.
 const char MAIN_CLASS[] = "CKWMainWindow";
 const char MAIN_TITLE[] = "Keepwrite";
-// The number of the static control that holds a message box's text.
-const int MESSAGE_BOX_TEXT = 0xFFFF;
+// The static control that holds a message box's text has no number.
+const int MESSAGE_BOX_TEXT = HELP_NO_IDENTIFIER;
 
 // Closes the program's main window and confirms the question it asks.
 void ExitConfirmed(HWND main) {

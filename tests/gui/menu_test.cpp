@@ -7,6 +7,7 @@
 #include "ui/messages.h"
 #include "ui/help.h"
 #include "ui/helpviewer.h"
+#include "ui/uinames.h"
 
 #include <vector>
 
@@ -89,7 +90,7 @@ TEST_F(MainWindowTest, HighlightingAnItemShowsItsStatusTextAndTitlesClearIt) {
     EXPECT_EQ("", StatusText());
     SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(CMD_EXIT, MF_STRING | MF_HILITE),
                  reinterpret_cast<LPARAM>(Submenu(0)));
-    SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(0, KW_MENU_CLOSED_FLAGS), 0);
     EXPECT_EQ("", StatusText());
 }
 
