@@ -5,6 +5,7 @@
 #include "archive/archivefile.h"
 #include "dialog.h"
 #include "dialogspages.h"
+#include "messages.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
 #include "resources/resource.h"
@@ -82,8 +83,7 @@ bool CKWDeleteVersionsDialog::FillList() {
 }
 
 void CKWDeleteVersionsDialog::DeleteChosen() {
-    if (ShowStringBox(hwnd, IDS_CONFIRM_DELETE_VERSIONS, IDS_CONFIRM_DELETE_VERSIONS_CAPTION,
-                      MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
+    if (ShowStringBox(hwnd, IDS_CONFIRM_DELETE_VERSIONS, IDS_CONFIRM_DELETE_VERSIONS_CAPTION, KW_CONFIRM_BOX) != IDOK)
         return;
     int rows = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
     bool failed = false;

@@ -26,5 +26,5 @@ bool AskOkCancel(HINSTANCE module, HWND owner, int textId, int captionId) {
 
 bool AskOkCancel(HINSTANCE module, HWND owner, const std::string& text, int captionId) {
     std::string caption = LoadText(module, captionId, CAPTION_ROOM);
-    return MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDOK;
+    return MessageBoxA(owner, text.c_str(), caption.c_str(), KW_CONFIRM_BOX) == IDOK;
 }

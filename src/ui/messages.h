@@ -4,6 +4,9 @@
 
 #include <string>
 
+// A confirmation's box: OK and Cancel, Cancel the default, the warning icon.
+const UINT KW_CONFIRM_BOX = MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+
 // Room for a message's text, its terminating zero included.
 const int KW_TEXT_ROOM = 1024;
 
@@ -14,7 +17,6 @@ std::string LoadText(HINSTANCE module, int id, int room = KW_TEXT_ROOM);
 // OK button, owned by `owner`; returns when the user has closed it.
 void ShowOperationFailed(HINSTANCE module, HWND owner);
 
-// A confirmation with OK and Cancel, Cancel the default, the warning icon;
-// true only when the user chose OK.
+// A confirmation (KW_CONFIRM_BOX); true only when the user chose OK.
 bool AskOkCancel(HINSTANCE module, HWND owner, int textId, int captionId);
 bool AskOkCancel(HINSTANCE module, HWND owner, const std::string& text, int captionId);

@@ -76,7 +76,8 @@ protected:
     // describes, a disabled edit and a More Info button.
     void MakePage() {
         page = CreateWindowExA(WS_EX_CONTROLPARENT, KW_DIALOG_CLASS, "Field help test",
-                               WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 150, 380, 160, owner, nullptr, instance, nullptr);
+                               WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 150, 380, 160, owner, nullptr, instance,
+                               nullptr);
         ASSERT_NE(nullptr, page);
         SetWindowLongPtrA(page, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(PageProc));
         label = Child("Static", "Max # of versions to be saved:", HELP_NO_IDENTIFIER, 10, 14, 170, 20, 0);
