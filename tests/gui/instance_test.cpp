@@ -139,7 +139,7 @@ TEST(Program, StoresVersionsOfATrackedDocumentByItself) {
     EXPECT_TRUE(WaitFor([&] { return versions() == 1; }, LIMIT_MS)) << "the first version";
 
     WriteWholeFile(letter, "Dear reader,\r\nthank you.\r\n");
-    SetLastWriteTime(letter, GetLastWriteTime(letter) + 600000000ULL);
+    SetLastWriteTime(letter, GetLastWriteTime(letter) + FILE_TIME_MINUTE);
     EXPECT_TRUE(WaitFor([&] { return versions() == 2; }, LIMIT_MS)) << "the saved change";
 
     ExitConfirmed(main);
