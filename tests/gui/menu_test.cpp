@@ -48,14 +48,15 @@ struct Menu {
 };
 const Menu MENUS[] = {
     {"&File", FILE_ITEMS, sizeof FILE_ITEMS / sizeof FILE_ITEMS[0]},
-    {"&View", VIEW_ITEMS, 1},
-    {"&Help", HELP_ITEMS, 2},
+    {"&View", VIEW_ITEMS, sizeof VIEW_ITEMS / sizeof VIEW_ITEMS[0]},
+    {"&Help", HELP_ITEMS, sizeof HELP_ITEMS / sizeof HELP_ITEMS[0]},
 };
+const int MENU_COUNT = sizeof MENUS / sizeof MENUS[0];
 }
 
 TEST_F(MainWindowTest, MenuBarHasTheItemsTextsAndSeparatorsInOrder) {
-    ASSERT_EQ(3, GetMenuItemCount(Bar()));
-    for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(MENU_COUNT, GetMenuItemCount(Bar()));
+    for (int m = 0; m < MENU_COUNT; ++m) {
         EXPECT_EQ(MENUS[m].title, MenuText(Bar(), m));
         HMENU menu = Submenu(m);
         ASSERT_EQ(static_cast<int>(MENUS[m].count), GetMenuItemCount(menu)) << MENUS[m].title;
@@ -66,15 +67,15 @@ TEST_F(MainWindowTest, MenuBarHasTheItemsTextsAndSeparatorsInOrder) {
                 EXPECT_TRUE(GetMenuState(menu, position, MF_BYPOSITION) & MF_SEPARATOR) << "position " << i;
                 continue;
             }
-            EXPECT_EQ(static_cast<UINT>(item.command), GetMenuItemID(menu, position));
-            EXPECT_EQ(item.text, MenuText(menu, position));
+            EXPECT_EQ(static_cast<UINT>(item.command), GetMenuItemID(menu, position)) << item.text;
+            EXPECT_EQ(item.text, MenuText(menu, position)) << MENUS[m].title << " position " << i;
             EXPECT_NE(nullptr, FindCommand(item.command)) << item.text << " has no row in the command table";
         }
     }
 }
 
 TEST_F(MainWindowTest, HighlightingAnItemShowsItsStatusTextAndTitlesClearIt) {
-    for (int m = 0; m < 3; ++m) {
+    for (int m = 0; m < MENU_COUNT; ++m) {
         for (size_t i = 0; i < MENUS[m].count; ++i) {
             const Item& item = MENUS[m].items[i];
             if (item.command == 0) continue;
