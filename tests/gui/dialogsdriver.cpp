@@ -6,6 +6,8 @@
 #include "ui/uinames.h"
 
 namespace {
+// The thread timer calls back without a pointer of ours: one script runs at a
+// time, on the test's one thread.
 ModalScript* activeScript = nullptr;
 const UINT kTickMs = 15;
 // Long enough for the display to show what was drawn; only pictures wait for it.

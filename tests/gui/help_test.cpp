@@ -21,6 +21,8 @@ const char NO_HELP_TEXT[] = "Keepwrite Help could not be opened.";
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
+// The menu item whose help the owner's dialog procedure, which gets no pointer
+// of ours, was last asked for.
 int menuHelpAsked = 0;
 
 BOOL CALLBACK CountViewer(HWND window, LPARAM count) {
