@@ -1,8 +1,7 @@
 #include "volumefull.h"
 
-#include <string>
-
 #include "base/paths.h"
+#include "catalog/ownerlock.h"
 #include "core/helpmap.h"
 #include "dialog.h"
 #include "help.h"
@@ -45,10 +44,7 @@ private:
         CKWString root;
         GetPathRoot(data_.archivePath, &root);
         // Plain substitution: a root is inserted as it is, whatever it holds.
-        std::string filled = text;
-        for (size_t at = filled.find("%1"); at != std::string::npos; at = filled.find("%1", at + root.Length()))
-            filled.replace(at, 2, root.Get());
-        SetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, filled.c_str());
+        SetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, FillInserts(text, root));
     }
 
     void MoreInfo() {
