@@ -2,6 +2,7 @@
 // and the string table the windows load.
 #include "mainfixture.h"
 #include "base/strings.h"
+#include "core/helpmap.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
 #include "resources/resource.h"
@@ -149,7 +150,7 @@ TEST_F(MainWindowTest, VolumeFullDialogNamesTheDiskAndMoreInfoKeepsItOpen) {
                 answer.Box().buttons.end());
     EXPECT_EQ(app->hwnd, answer.Box().owner);
     EXPECT_EQ(2, help.requests);
-    EXPECT_EQ(1u, help.contextId);
+    EXPECT_EQ(HELP_VOLUME_FULL, help.contextId);
     EXPECT_EQ(-1, help.controlId);
     EXPECT_EQ(reinterpret_cast<HANDLE>(-1), help.item);
     EXPECT_TRUE(help.dialogOpen);
