@@ -20,7 +20,7 @@ struct RecordingHelp : CKWHelpService {
         contextId = request->dwContextId;
         controlId = request->iCtrlId;
         item = request->hItemHandle;
-        dialogOpen = IsWindow(FindWindowA(KW_DIALOG_CLASS, "Keepwrite Archive Volume Full")) != FALSE;
+        dialogOpen = IsWindow(FindWindowA(KW_DIALOG_CLASS, VOLUME_FULL_CAPTION)) != FALSE;
     }
     int requests = 0;
     DWORD_PTR contextId = 0;
@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, ClassAndWindowAreAsTheSingleInstanceTestExpects) {
     EXPECT_EQ(nullptr, wc.hbrBackground);
     EXPECT_EQ(static_cast<int>(sizeof(LONG_PTR)), wc.cbWndExtra);
     EXPECT_NE(nullptr, wc.hIcon);
-    EXPECT_EQ(FindWindowA("CKWMainWindow", "Keepwrite under test"), app->hwnd);
+    EXPECT_EQ(FindWindowA("CKWMainWindow", TEST_WINDOW_TITLE), app->hwnd);
     EXPECT_EQ(WS_OVERLAPPEDWINDOW, GetWindowLongA(app->hwnd, GWL_STYLE) & WS_OVERLAPPEDWINDOW);
 }
 
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, VolumeFullDialogNamesTheDiskAndMoreInfoKeepsItOpen) {
     ModalAnswerer answer(PressAll({IDC_MORE_INFO, IDC_MORE_INFO, IDOK}));
     EXPECT_EQ(IDOK, RunVolumeFullDialog(Instance(), app->hwnd, dialog));
     ASSERT_EQ(1, answer.Count());
-    EXPECT_EQ("Keepwrite Archive Volume Full", answer.Box().caption);
+    EXPECT_EQ(VOLUME_FULL_CAPTION, answer.Box().caption);
     ASSERT_FALSE(answer.Box().texts.empty());
     EXPECT_EQ("Keepwrite cannot finish saving because the disk C:\\ is full. Keepwrite cannot save new revisions of "
               "ANY file until you make more disk space available.\n\nTo learn why this is happening and how to make "
