@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "globalblock.h"
 #include "printtree.h"
 
 namespace {
@@ -75,8 +76,8 @@ bool RunPrintWindow(HWND owner, HWND tree, CKWCatalog& catalog, PageSetupState& 
     dialog.nMinPage = 1;
     dialog.nMaxPage = PRINT_HIGHEST_PAGE;
     // Copies, so that what is changed here stays out of the page setup.
-    dialog.hDevMode = CopyPrinterBlock(setup.dialog.hDevMode);
-    dialog.hDevNames = CopyPrinterBlock(setup.dialog.hDevNames);
+    dialog.hDevMode = CopyGlobalBlock(setup.dialog.hDevMode);
+    dialog.hDevNames = CopyGlobalBlock(setup.dialog.hDevNames);
 
     bool printed = false;
     if (PrintDlgA(&dialog)) {
