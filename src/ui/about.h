@@ -1,4 +1,4 @@
-// The About box (dialog 112): the About picture at its full size, closed by
+// The About box (IDD_ABOUT): the About picture at its full size, closed by
 // a click anywhere on it, by OK or by Esc.
 #pragma once
 #include <windows.h>

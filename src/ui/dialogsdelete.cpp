@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include "archive/archivefile.h"
+#include "dialog.h"
 #include "dialogspages.h"
+#include "messages.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
 #include "resources/resource.h"
@@ -13,53 +15,39 @@ const size_t kVersionTextRoom = 357;
 const int kFirstColumnWidth = 500;
 const int kColumnMargin = 20;
 
-class CKWDeleteVersionsDialog {
+class CKWDeleteVersionsDialog : public CKWDialog {
 public:
     CKWDeleteVersionsDialog(CKWCatalog& catalog, KWItem selected, CKWHelpRequests* help)
         : catalog_(catalog), selected_(selected), help_(help) {}
 
-    static INT_PTR CALLBACK StaticDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+protected:
+    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
     bool FillList();
     void DeleteChosen();
 
     CKWCatalog& catalog_;
     KWItem selected_;
     CKWHelpRequests* help_;
-    HWND hwnd_ = nullptr;
     HWND list_ = nullptr;
 };
-
-INT_PTR CALLBACK CKWDeleteVersionsDialog::StaticDialogProc(HWND dialog, UINT message, WPARAM wParam,
-                                                           LPARAM lParam) {
-    CKWDeleteVersionsDialog* self = nullptr;
-    if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<CKWDeleteVersionsDialog*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        self->hwnd_ = dialog;
-    } else {
-        self = reinterpret_cast<CKWDeleteVersionsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    }
-    return self ? self->DialogProc(message, wParam, lParam) : FALSE;
-}
 
 INT_PTR CKWDeleteVersionsDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        list_ = GetDlgItem(hwnd_, IDC_VERSION_LIST);
-        if (!FillList()) EndDialog(hwnd_, KW_VERSIONS_CANCELLED);
+        list_ = GetDlgItem(hwnd, IDC_VERSION_LIST);
+        if (!FillList()) EndDialog(hwnd, KW_VERSIONS_CANCELLED);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_DELETE_CHOSEN && HIWORD(wParam) == BN_CLICKED) {
             DeleteChosen();
         } else if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(hwnd_, KW_VERSIONS_CANCELLED);
+            EndDialog(hwnd, KW_VERSIONS_CANCELLED);
         }
         return TRUE;
     default:
-        return HandleDialogHelp(help_, hwnd_, message, wParam, lParam, false) ? TRUE : FALSE;
+        return HandleDialogHelp(help_, hwnd, message, wParam, lParam, false) ? TRUE : FALSE;
     }
 }
 
@@ -95,8 +83,7 @@ bool CKWDeleteVersionsDialog::FillList() {
 }
 
 void CKWDeleteVersionsDialog::DeleteChosen() {
-    if (ShowStringBox(hwnd_, IDS_CONFIRM_DELETE_VERSIONS, IDS_CONFIRM_DELETE_VERSIONS_CAPTION,
-                      MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
+    if (ShowStringBox(hwnd, IDS_CONFIRM_DELETE_VERSIONS, IDS_CONFIRM_DELETE_VERSIONS_CAPTION, KW_CONFIRM_BOX) != IDOK)
         return;
     int rows = static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
     bool failed = false;
@@ -105,7 +92,7 @@ void CKWDeleteVersionsDialog::DeleteChosen() {
     for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(list_, row, LVNI_SELECTED)) {
         if (!IsDeletableVersion(row, rows)) {
-            ShowStringBox(hwnd_, IDS_NEWEST_VERSION_REFUSED, IDS_NEWEST_VERSION_REFUSED_CAPTION,
+            ShowStringBox(hwnd, IDS_NEWEST_VERSION_REFUSED, IDS_NEWEST_VERSION_REFUSED_CAPTION,
                           MB_OK | MB_ICONERROR);
             continue;
         }
@@ -113,21 +100,20 @@ void CKWDeleteVersionsDialog::DeleteChosen() {
         entry.mask = LVIF_PARAM;
         entry.iItem = row;
         if (!SendMessageA(list_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&entry))) {
-            ShowStringBox(hwnd_, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
+            ShowOperationFailedBox(hwnd);
             return;
         }
         // A failed deletion keeps its version; the others still go, and one box tells of all.
         if (catalog_.DeleteVersion(reinterpret_cast<KWItem>(entry.lParam))) failed = true;
     }
-    if (failed) ShowStringBox(hwnd_, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
-    EndDialog(hwnd_, KW_VERSIONS_PROCESSED);
+    if (failed) ShowOperationFailedBox(hwnd);
+    EndDialog(hwnd, KW_VERSIONS_PROCESSED);
 }
 }
 
 INT_PTR RunDeleteVersionsDialog(HINSTANCE instance, HWND owner, CKWCatalog& catalog, KWItem selected,
                                 CKWHelpRequests* help) {
     CKWDeleteVersionsDialog dialog(catalog, selected, help);
-    INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_DELETE_VERSIONS), owner,
-                                     CKWDeleteVersionsDialog::StaticDialogProc, reinterpret_cast<LPARAM>(&dialog));
+    INT_PTR result = dialog.Run(instance, IDD_DELETE_VERSIONS, owner);
     return result == KW_VERSIONS_PROCESSED ? KW_VERSIONS_PROCESSED : KW_VERSIONS_CANCELLED;
 }

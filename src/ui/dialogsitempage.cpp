@@ -65,7 +65,7 @@ bool CKWItemSettingsPage::OnApply() {
         ReadSettingsControls(hwnd, &copy.settings);
         ErrCode err = catalog->ReplaceCategoryRecord(item_, copy);
         catalog->SetChanged(true);
-        if (err) ShowStringBox(hwnd, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
+        if (err) ShowOperationFailedBox(hwnd);
         return true;
     }
     if (DocumentItem* document = AsDocument(record)) return ApplyToDocument(document);
@@ -89,7 +89,7 @@ bool CKWItemSettingsPage::ApplyToDocument(DocumentItem* current) {
     }
     // The settings are kept even when their archive refused them; the sheet closes.
     if (context->catalog->ChangeDocumentSettings(item_, settings))
-        ShowStringBox(hwnd, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
+        ShowOperationFailedBox(hwnd);
     return true;
 }
 

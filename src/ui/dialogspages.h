@@ -52,6 +52,8 @@ void ReadSettingsControls(HWND page, ItemSettings* settings);
 // A message box with string `textId` as its text and string `captionId` as its caption.
 int ShowStringBox(HWND owner, int textId, int captionId, UINT flags);
 int ShowTextBox(HWND owner, const char* text, int captionId, UINT flags);
+// The generic warning that an operation could not be completed, with one OK button.
+void ShowOperationFailedBox(HWND owner);
 
 CKWSettingsPage* NewItemSettingsPage(KWSheetContext* context);
 CKWSettingsPage* NewGlobalSettingsPage(KWSheetContext* context);

@@ -25,6 +25,10 @@ int ShowStringBox(HWND owner, int textId, int captionId, UINT flags) {
     return ShowTextBox(owner, KWLoadString(textId), captionId, flags);
 }
 
+void ShowOperationFailedBox(HWND owner) {
+    ShowStringBox(owner, IDS_OPERATION_FAILED, IDS_OPERATION_FAILED_CAPTION, MB_OK | MB_ICONWARNING);
+}
+
 HPROPSHEETPAGE CKWSettingsPage::Create(HINSTANCE instance, int templateId) {
     PROPSHEETPAGEA page = {};
     page.dwSize = sizeof page;

@@ -7,6 +7,8 @@
 namespace {
 const KWMessage ARCHIVE_NOT_WRITABLE = {IDS_ARCHIVE_NOT_WRITABLE, IDS_ARCHIVE_NOT_WRITABLE_CAPTION, KW_BOX_WARNING};
 const KWMessage ARCHIVE_COPY_REFUSED = {IDS_ARCHIVE_COPY_REFUSED, IDS_ARCHIVE_COPY_REFUSED_CAPTION, KW_BOX_WARNING};
+// The file index that asks DragQueryFile for the number of files.
+const UINT DROP_FILE_COUNT = 0xFFFFFFFF;
 }
 
 void CKWTreeView::OnDropFiles(HDROP drop) {
@@ -14,7 +16,7 @@ void CKWTreeView::OnDropFiles(HDROP drop) {
         SetForegroundWindow(GetAncestor(hwnd, GA_ROOT));
         host.Tell(ARCHIVE_NOT_WRITABLE);
     } else {
-        UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        UINT count = DragQueryFileA(drop, DROP_FILE_COUNT, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {
             // A longer name would come back cut off and could name another file.
             if (DragQueryFileA(drop, i, nullptr, 0) >= KW_MAX_PATH) continue;

@@ -2,30 +2,12 @@
 
 #include <shellapi.h>
 
-#include <cstring>
+#include "globalblock.h"
 
 namespace {
 FORMATETC FileListFormat() {
     FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     return format;
-}
-
-// A copy the window owns: the data object's own goes back to it after the drop.
-HGLOBAL CopyOf(HGLOBAL source) {
-    SIZE_T size = GlobalSize(source);
-    const void* from = size ? GlobalLock(source) : nullptr;
-    if (!from) return nullptr;
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-    void* to = copy ? GlobalLock(copy) : nullptr;
-    if (to) {
-        memcpy(to, from, size);
-        GlobalUnlock(copy);
-    } else if (copy) {
-        GlobalFree(copy);
-        copy = nullptr;
-    }
-    GlobalUnlock(source);
-    return copy;
 }
 }
 
@@ -104,7 +86,8 @@ HRESULT CKWDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
     FORMATETC format = FileListFormat();
     STGMEDIUM medium = {};
     if (data->GetData(&format, &medium) != S_OK) return S_OK;
-    HGLOBAL files = medium.tymed == TYMED_HGLOBAL ? CopyOf(medium.hGlobal) : nullptr;
+    // A copy the window owns: the data object's own goes back to it after the drop.
+    HGLOBAL files = medium.tymed == TYMED_HGLOBAL ? CopyGlobalBlock(medium.hGlobal) : nullptr;
     ReleaseStgMedium(&medium);
     // Posted: the intake may ask the user, and the dragging program waits
     // for this call to return.

@@ -10,6 +10,9 @@
 #include "shellprobe.h"
 
 namespace {
+// From this major version on the shell answers icon and type questions itself.
+const int NEWER_SHELL_MAJOR = 4;
+
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
@@ -22,7 +25,7 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 bool NewerShell() {
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);
-    return major >= 4;
+    return major >= NEWER_SHELL_MAJOR;
 }
 
 bool IsWin32s() {

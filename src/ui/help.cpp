@@ -6,6 +6,7 @@
 #include "helpviewer.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
+#include "uinames.h"
 
 // The field help table names the system's buttons without windows.h.
 static_assert(IDC_OK_BUTTON == IDOK && IDC_CANCEL_BUTTON == IDCANCEL, "OK and Cancel keep their numbers");
@@ -53,7 +54,7 @@ int32_t ControlId(HWND window) {
 
 bool IsDialog(HWND window) {
     char name[16] = {};
-    return GetClassNameA(window, name, sizeof name) && lstrcmpA(name, "#32770") == 0;
+    return GetClassNameA(window, name, sizeof name) && lstrcmpA(name, KW_DIALOG_CLASS) == 0;
 }
 
 bool IsDialogControl(HWND window) {

@@ -8,7 +8,7 @@
 #include "base/kwstring.h"
 
 void SetHelpViewerDirectory(const char* directory);
-// The compiled help file: the help directory joined with string 37.
+// The compiled help file: the help directory joined with IDS_HELP_FILE.
 CKWString CompiledHelpPath();
 // A page of the help folder.
 CKWString HelpPagePath(const char* page);

@@ -13,7 +13,7 @@ const HICON NOT_AN_ICON_FILE = reinterpret_cast<HICON>(1);
 CKWIconList::CKWIconList(HINSTANCE instance) : CKWIconList(instance, ::NewerShell()) {}
 
 CKWIconList::CKWIconList(HINSTANCE instance, bool newerShell) : instance(instance), newerShell(newerShell) {
-    imageList = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 1, 4);
+    imageList = ImageList_Create(KW_SMALL_ICON_SIZE, KW_SMALL_ICON_SIZE, ILC_MASK | ILC_COLOR32, 1, 4);
     HICON standard = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
     defaultIndex = standard ? AddIcon(standard) : -1;
     noIconIndex = associatedIndex = unassociatedIndex = defaultIndex;

@@ -8,6 +8,9 @@
 
 #include "catalog/shellinfo.h"
 
+// The side of the list's icons, in pixels; icons from the resources are loaded at it.
+const int KW_SMALL_ICON_SIZE = 16;
+
 class CKWIconList : public CKWIconSource {
 public:
     // `instance`: the module icons are extracted for; the platform decides the shell.

@@ -6,10 +6,10 @@
 #include "base/paths.h"
 #include "base/strings.h"
 #include "dialogsdelete.h"
+#include "messages.h"
 
 bool CKWWin32CommandHost::Confirm(int text, int caption) {
-    return MessageBoxA(owner_, KWLoadString(text), KWLoadString(caption),
-                       MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDOK;
+    return MessageBoxA(owner_, KWLoadString(text), KWLoadString(caption), KW_CONFIRM_BOX) == IDOK;
 }
 
 void CKWWin32CommandHost::Tell(const KWMessage& message) {

@@ -9,7 +9,7 @@
 struct KWStart {
     HINSTANCE instance = nullptr;
     int showCommand = SW_SHOWNORMAL;
-    CKWString title;             // string 1; also the key of the single-instance test
+    CKWString title;             // IDS_WINDOW_TITLE; also the key of the single-instance test
     CKWString programDirectory;  // ends with a backslash
 };
 

@@ -151,7 +151,7 @@ void CKWMainWindow::UpdateFileMenu(HMENU fileMenu) {
 
 void CKWMainWindow::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
     std::string text;
-    bool closing = flags == 0xFFFF && !menu;
+    bool closing = flags == KW_MENU_CLOSED_FLAGS && !menu;
     // Titles of the menu bar and submenus have no status text of their own.
     const KWCommand* command = FindCommand(static_cast<int32_t>(item));
     if (command && !closing && menu != GetMenu(hwnd) && !(flags & MF_POPUP) && !(flags & MF_SEPARATOR))

@@ -152,4 +152,6 @@ private:
 };
 
 // The one main window object, or null before the start and after a failed restart.
+// Process-wide: a restart replaces it from inside the main loop, and WinMain
+// stops the timer of whichever object is current when the loop ends.
 extern CKWMainWindow* theApp;

@@ -6,7 +6,6 @@
 
 namespace {
 const int CAPTION_ROOM = 80;
-const int TEXT_ROOM = 1024;
 }
 
 std::string LoadText(HINSTANCE module, int id, int room) {
@@ -17,15 +16,15 @@ std::string LoadText(HINSTANCE module, int id, int room) {
 
 void ShowOperationFailed(HINSTANCE module, HWND owner) {
     std::string caption = LoadText(module, IDS_OPERATION_FAILED_CAPTION, CAPTION_ROOM);
-    std::string text = LoadText(module, IDS_OPERATION_FAILED, TEXT_ROOM);
+    std::string text = LoadText(module, IDS_OPERATION_FAILED, KW_TEXT_ROOM);
     MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool AskOkCancel(HINSTANCE module, HWND owner, int textId, int captionId) {
-    return AskOkCancel(module, owner, LoadText(module, textId, TEXT_ROOM), captionId);
+    return AskOkCancel(module, owner, LoadText(module, textId, KW_TEXT_ROOM), captionId);
 }
 
 bool AskOkCancel(HINSTANCE module, HWND owner, const std::string& text, int captionId) {
     std::string caption = LoadText(module, captionId, CAPTION_ROOM);
-    return MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDOK;
+    return MessageBoxA(owner, text.c_str(), caption.c_str(), KW_CONFIRM_BOX) == IDOK;
 }

@@ -23,8 +23,10 @@ void CreatePrintFonts(HWND tree, HDC dc, KWPrintFonts* fonts) {
     fonts->markerIndent = PRINT_DEFAULT_MARKER_INDENT;
     if (fonts->boldFont) {
         HGDIOBJ replaced = SelectObject(dc, fonts->boldFont);
+        // The collapsed item's marker, as the rows print it.
+        const char* marker = ExpandMarker(true, false);
         SIZE size;
-        if (GetTextExtentPoint32A(dc, "+ ", 2, &size)) fonts->markerIndent = size.cx;
+        if (GetTextExtentPoint32A(dc, marker, lstrlenA(marker), &size)) fonts->markerIndent = size.cx;
         // Deselected again: the font must not stay in the context it is deleted from.
         if (replaced) SelectObject(dc, replaced);
     }

@@ -43,21 +43,3 @@ KWPrintMargins PageSetupMargins(const PageSetupState& setup) {
     const RECT& m = setup.dialog.rtMargin;
     return KWPrintMargins{m.left, m.top, m.right, m.bottom};
 }
-
-HGLOBAL CopyPrinterBlock(HGLOBAL block) {
-    if (!block) return nullptr;
-    SIZE_T size = GlobalSize(block);
-    if (size == 0) return nullptr;
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    if (!copy) return nullptr;
-    void* from = GlobalLock(block);
-    void* to = GlobalLock(copy);
-    if (from && to) std::memcpy(to, from, size);
-    if (to) GlobalUnlock(copy);
-    if (from) GlobalUnlock(block);
-    if (!from || !to) {
-        GlobalFree(copy);
-        return nullptr;
-    }
-    return copy;
-}

@@ -27,6 +27,3 @@ void RunPageSetup(HWND owner, PageSetupState& setup);
 
 KWPrintMargins PageSetupMargins(const PageSetupState& setup);
 
-// A movable, zero-initialised copy of a printer block; null for none or
-// when memory runs out.
-HGLOBAL CopyPrinterBlock(HGLOBAL block);

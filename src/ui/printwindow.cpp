@@ -2,10 +2,15 @@
 
 #include <commctrl.h>
 
+#include "globalblock.h"
 #include "printtree.h"
 
 namespace {
 const int PRINT_JOB_NAME_BUFFER = 40;  // the tree window's title: at most 39 characters
+// A page number the Print box shows as an empty page box.
+const WORD PRINT_EMPTY_PAGE_BOX = 0xFFFF;
+// The page count is not known before printing: the boxes take any 16-bit page.
+const WORD PRINT_HIGHEST_PAGE = 0xFFFF;
 
 // What the print changes on the tree, to be put back afterwards.
 struct TreeView {
@@ -66,14 +71,13 @@ bool RunPrintWindow(HWND owner, HWND tree, CKWCatalog& catalog, PageSetupState& 
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-    // 0xFFFF leaves the page boxes empty.
-    dialog.nFromPage = 0xFFFF;
-    dialog.nToPage = 0xFFFF;
+    dialog.nFromPage = PRINT_EMPTY_PAGE_BOX;
+    dialog.nToPage = PRINT_EMPTY_PAGE_BOX;
     dialog.nMinPage = 1;
-    dialog.nMaxPage = 0xFFFF;
+    dialog.nMaxPage = PRINT_HIGHEST_PAGE;
     // Copies, so that what is changed here stays out of the page setup.
-    dialog.hDevMode = CopyPrinterBlock(setup.dialog.hDevMode);
-    dialog.hDevNames = CopyPrinterBlock(setup.dialog.hDevNames);
+    dialog.hDevMode = CopyGlobalBlock(setup.dialog.hDevMode);
+    dialog.hDevNames = CopyGlobalBlock(setup.dialog.hDevNames);
 
     bool printed = false;
     if (PrintDlgA(&dialog)) {

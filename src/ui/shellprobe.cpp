@@ -6,10 +6,6 @@
 
 #include "base/paths.h"
 
-namespace {
-const int PROBE_DIRECTORY_TRIES = 100;
-}
-
 CKWShellProbe::CKWShellProbe(const char* givenPath) {
     DWORD attributes = GetFileAttributesA(givenPath);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -19,9 +15,9 @@ CKWShellProbe::CKWShellProbe(const char* givenPath) {
     char temp[MAX_PATH] = {};
     DWORD length = GetTempPathA(sizeof temp, temp);
     if (length > 0 && length < sizeof temp) {
-        for (int i = 0; i < PROBE_DIRECTORY_TRIES && !directoryCreated; ++i) {
+        for (int i = 0; i < KW_PROBE_DIRECTORY_TRIES && !directoryCreated; ++i) {
             char name[16];
-            snprintf(name, sizeof name, "KW%d", i);
+            snprintf(name, sizeof name, "%s%d", KW_PROBE_DIRECTORY_PREFIX, i);
             CKWString candidate = temp;
             AppendPathComponent(&candidate, name);
             // Names taken by others (or by an earlier run) are skipped.

@@ -3,6 +3,11 @@
 #pragma once
 #include "base/kwstring.h"
 
+// The placeholder goes into the first free folder of the temporary folder
+// named the prefix and a number counted from 0, among this many.
+const char KW_PROBE_DIRECTORY_PREFIX[] = "KW";
+const int KW_PROBE_DIRECTORY_TRIES = 100;
+
 class CKWShellProbe {
 public:
     explicit CKWShellProbe(const char* givenPath);

@@ -18,7 +18,8 @@ namespace {
 const char TREE_OBJECT_PROPERTY[] = "KWTreeView";
 
 int32_t AddResourceIcon(CKWIconList& list, HINSTANCE instance, int id) {
-    HICON icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
+    HICON icon = static_cast<HICON>(
+        LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, KW_SMALL_ICON_SIZE, KW_SMALL_ICON_SIZE, 0));
     if (!icon) return -1;
     int32_t index = list.AddIcon(icon);
     DestroyIcon(icon);

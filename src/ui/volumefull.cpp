@@ -1,16 +1,15 @@
 #include "volumefull.h"
 
-#include <string>
-
 #include "base/paths.h"
+#include "catalog/ownerlock.h"
 #include "core/helpmap.h"
 #include "dialog.h"
+#include "help.h"
+#include "messages.h"
 #include "resources/dialogs_ids.h"
 #include "resources/resource.h"
 
 namespace {
-const int TEXT_ROOM = 1024;
-
 class CVolumeFullDialog : public CKWDialog {
 public:
     explicit CVolumeFullDialog(const KWVolumeFullDialog& data) : data_(data) {}
@@ -40,25 +39,17 @@ private:
     void Fill() {
         HICON stop = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_HAND));
         SendDlgItemMessageA(hwnd, IDC_VOLUME_FULL_ICON, STM_SETICON, reinterpret_cast<WPARAM>(stop), 0);
-        char text[TEXT_ROOM] = {};
+        char text[KW_TEXT_ROOM] = {};
         GetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, text, sizeof text);
         CKWString root;
         GetPathRoot(data_.archivePath, &root);
         // Plain substitution: a root is inserted as it is, whatever it holds.
-        std::string filled = text;
-        for (size_t at = filled.find("%1"); at != std::string::npos; at = filled.find("%1", at + root.Length()))
-            filled.replace(at, 2, root.Get());
-        SetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, filled.c_str());
+        SetDlgItemTextA(hwnd, IDC_VOLUME_FULL_TEXT, FillInserts(text, root));
     }
 
     void MoreInfo() {
         if (!data_.help) return;
-        HELPINFO request = {};
-        request.cbSize = sizeof request;
-        request.iContextType = HELPINFO_WINDOW;
-        request.iCtrlId = -1;
-        request.hItemHandle = reinterpret_cast<HANDLE>(-1);
-        request.dwContextId = HELP_VOLUME_FULL;
+        HELPINFO request = MoreInfoRequest(HELP_VOLUME_FULL);
         data_.help->ShowHelp(&request);
     }
 

@@ -1,4 +1,4 @@
-// The Archive Volume Full dialog (dialog 127), shown when the disk that holds
+// The Archive Volume Full dialog (IDD_VOLUME_FULL), shown when the disk that holds
 // the archive directory has run full.
 #pragma once
 #include <windows.h>

@@ -3,6 +3,7 @@
 #include "base/strings.h"
 #include "catalog/archivemaker.h"
 #include "dialogsfixture.h"
+#include "keyinput.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
 
@@ -138,7 +139,7 @@ TEST_F(DialogsTest, EnterWithoutMovingTheFocusCancels) {
         focus = GetFocus();
         list = GetDlgItem(dialog, IDC_VERSION_LIST);
         PostMessageA(focus, WM_KEYDOWN, VK_RETURN, 0);
-        PostMessageA(focus, WM_KEYUP, VK_RETURN, 0xC0000001);
+        PostMessageA(focus, WM_KEYUP, VK_RETURN, KEY_RELEASE_LPARAM);
     });
     EXPECT_EQ(KW_VERSIONS_CANCELLED, RunDeleteVersions(document));
     EXPECT_EQ("", script.Failure());

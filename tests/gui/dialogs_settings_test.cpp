@@ -1,6 +1,7 @@
 // The settings sheet's pages, driven through their controls with real messages.
 #include "archive/archivefile.h"
 #include "base/strings.h"
+#include "core/helpmap.h"
 #include "dialogsfixture.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
@@ -255,7 +256,7 @@ TEST_F(DialogsTest, MoreInfoAndFieldHelpReachTheHelpSide) {
                 [&] { PostClick(FindThreadDialog(kSheet), IDCANCEL); });
     RunSheet(version);
     EXPECT_EQ("", script.Failure());
-    EXPECT_EQ((std::vector<DWORD>{4, 5, 6}), help.topics);
+    EXPECT_EQ((std::vector<DWORD>{HELP_VERSION_SETTINGS, HELP_GLOBAL_SETTINGS, HELP_ADVANCED}), help.topics);
     EXPECT_EQ((std::vector<int>{IDC_MORE_INFO}), help.fields);
     EXPECT_EQ((std::vector<int>{IDC_MAX_VERSIONS}), help.contextControls);
     EXPECT_EQ(1, help.lastPoint.x);

@@ -3,8 +3,11 @@
 #include <commctrl.h>
 
 #include "screenshot.h"
+#include "ui/uinames.h"
 
 namespace {
+// The thread timer calls back without a pointer of ours: one script runs at a
+// time, on the test's one thread.
 ModalScript* activeScript = nullptr;
 const UINT kTickMs = 15;
 // Long enough for the display to show what was drawn; only pictures wait for it.
@@ -17,14 +20,14 @@ struct Search {
 
 BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
     Search* search = reinterpret_cast<Search*>(data);
-    if (ClassName(window) != "#32770" || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    if (ClassName(window) != KW_DIALOG_CLASS || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
     if (search->caption != WindowText(window)) return TRUE;
     search->found = window;
     return FALSE;
 }
 
 BOOL CALLBACK CollectDialogs(HWND window, LPARAM data) {
-    if (ClassName(window) == "#32770" && IsWindowVisible(window))
+    if (ClassName(window) == KW_DIALOG_CLASS && IsWindowVisible(window))
         reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
     return TRUE;
 }

@@ -9,6 +9,14 @@ const char kConfirmDelete[] = "Keepwrite - Confirm Delete";
 const char kKeepwrite[] = "Keepwrite";
 const char kDeleteVersions[] = "Delete Versions";
 
+namespace {
+// The made versions' times: a minute apart from a day in January 2024.
+const FileTime kFirstVersionTime = 133500000000000000ULL;
+// The tree's own icons, placed after the fixed ones.
+const int32_t kVersionIcon = 4;
+const int32_t kWarningIcon = 5;
+}
+
 ItemSettings Rules(int16_t maximum, uint8_t trigger, int16_t days, int16_t hours, int16_t minutes) {
     ItemSettings s = {};
     s.saveTrigger = trigger;
@@ -36,7 +44,7 @@ DialogsTest::DialogsTest() : catalog(&tree, &icons, &types) {
     PlatCreateDirectory(archiveFolder.c_str());
     directory.SetPath(archiveFolder.c_str());
     catalog.SetArchiveDirectory(&directory);
-    catalog.SetStateIcons(4, 5);
+    catalog.SetStateIcons(kVersionIcon, kWarningIcon);
     catalog.SetLoaded(true);
 }
 
@@ -49,7 +57,7 @@ KWItem DialogsTest::Document(const std::string& name, int count, const ItemSetti
     WriteWholeFile(path, "content of " + name);
     std::vector<MadeVersion> versions;
     for (int i = 0; i < count; ++i)
-        versions.push_back(MadeVersion{name, static_cast<FileTime>(133500000000000000ULL + i * 600000000ULL), false});
+        versions.push_back(MadeVersion{name, kFirstVersionTime + static_cast<FileTime>(i) * FILE_TIME_MINUTE, false});
     std::string archive = archiveFolder + "\\" + PathBaseName(name.c_str()).Get() + ".kwd";
     MakeArchive(archive, path, rules, versions);
     KWItem item = KW_NO_ITEM;

@@ -2,23 +2,15 @@
 
 #include <cstring>
 
+#include "modal.h"
 #include "support/fsfixture.h"
-
-namespace {
-std::string ModuleFolder() {
-    char buf[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-    std::string path(buf, n);
-    return path.substr(0, path.find_last_of('\\') + 1);
-}
-}
 
 ProgramCopy::ProgramCopy() {
     char tmp[MAX_PATH];
     GetTempPathA(sizeof tmp, tmp);
     folder_ = MakeFreshFolder(tmp);
     exe_ = folder_ + "\\" KW_PROGRAM_NAME;
-    std::string built = ModuleFolder() + "..\\..\\src\\ui\\" KW_PROGRAM_NAME;
+    std::string built = BuiltProgramFolder() + KW_PROGRAM_NAME;
     CopyFileA(built.c_str(), exe_.c_str(), FALSE);
 }
 
@@ -100,10 +92,4 @@ bool WaitFor(const std::function<bool()>& done, DWORD ms) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
     return true;
-}
-
-std::string WindowTitle(HWND window) {
-    char buf[256] = {};
-    GetWindowTextA(window, buf, sizeof buf);
-    return buf;
 }

@@ -37,4 +37,3 @@ HWND WaitForWindow(const char* className, const char* title, DWORD ms);
 HWND WaitForOtherWindow(const char* className, const char* title, HWND other, DWORD ms);
 // Whether `done` came true within `ms`, testing it again every few milliseconds.
 bool WaitFor(const std::function<bool()>& done, DWORD ms);
-std::string WindowTitle(HWND window);

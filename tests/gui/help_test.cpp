@@ -12,15 +12,17 @@
 #include "ui/about.h"
 #include "ui/help.h"
 #include "ui/helpviewer.h"
+#include "ui/uinames.h"
 
 #include <vector>
 
 namespace {
 const char NO_HELP_TEXT[] = "Keepwrite Help could not be opened.";
-const int NO_IDENTIFIER = 0xFFFF;
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
+// The menu item whose help the owner's dialog procedure, which gets no pointer
+// of ours, was last asked for.
 int menuHelpAsked = 0;
 
 BOOL CALLBACK CountViewer(HWND window, LPARAM count) {
@@ -52,15 +54,15 @@ class HelpGui : public ::testing::Test {
 protected:
     void SetUp() override {
         instance = GetModuleHandleA(nullptr);
-        owner = CreateWindowExA(0, "#32770", "Help test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 300, 200,
-                                nullptr, nullptr, instance, nullptr);
+        owner = CreateWindowExA(0, KW_DIALOG_CLASS, "Help test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 40, 40, 300,
+                                200, nullptr, nullptr, instance, nullptr);
         ASSERT_NE(nullptr, owner);
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
         emptyFolder = MakeFreshFolder(temp);
         ASSERT_FALSE(emptyFolder.empty());
         emptyFolder += "\\";
-        builtFolder = TestProgramFolder() + "..\\..\\src\\ui\\";
+        builtFolder = BuiltProgramFolder();
     }
 
     void TearDown() override {
@@ -75,11 +77,12 @@ protected:
     // A page like the settings pages: an unnumbered label, the edit it
     // describes, a disabled edit and a More Info button.
     void MakePage() {
-        page = CreateWindowExA(WS_EX_CONTROLPARENT, "#32770", "Field help test", WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                               200, 150, 380, 160, owner, nullptr, instance, nullptr);
+        page = CreateWindowExA(WS_EX_CONTROLPARENT, KW_DIALOG_CLASS, "Field help test",
+                               WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 150, 380, 160, owner, nullptr, instance,
+                               nullptr);
         ASSERT_NE(nullptr, page);
         SetWindowLongPtrA(page, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(PageProc));
-        label = Child("Static", "Max # of versions to be saved:", NO_IDENTIFIER, 10, 14, 170, 20, 0);
+        label = Child("Static", "Max # of versions to be saved:", HELP_NO_IDENTIFIER, 10, 14, 170, 20, 0);
         maxVersions = Child("Edit", "10", IDC_MAX_VERSIONS, 190, 10, 60, 24, WS_BORDER | WS_TABSTOP);
         interval = Child("Edit", "5", IDC_INTERVAL, 190, 44, 60, 24, WS_BORDER | WS_DISABLED);
         moreInfo = Child("Button", "More Info", IDC_MORE_INFO, 10, 80, 90, 26, BS_PUSHBUTTON | WS_TABSTOP);

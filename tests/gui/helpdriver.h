@@ -11,6 +11,3 @@
 // The text of the first static control of `dialog` that has one.
 std::string StaticText(HWND dialog);
 
-// The folder of the running test program, with its backslash.
-std::string TestProgramFolder();
-

@@ -3,19 +3,26 @@
 
 #include "archive/extract.h"
 #include "catalog/ownerlock.h"
+#include "core/helpmap.h"
 #include "delta/segments.h"
 #include "guidriver.h"
+#include "modal.h"
 #include "support/fsfixture.h"
+#include "ui/uinames.h"
 
 namespace {
 const DWORD LIMIT_MS = 20000;
-// The number of the static control that holds a message box's text.
-const int MESSAGE_BOX_TEXT = 0xFFFF;
+// The main window as the program registers and titles it; written out, not
+// taken from the program, so a rename shows here.
+const char MAIN_CLASS[] = "CKWMainWindow";
+const char MAIN_TITLE[] = "Keepwrite";
+// The static control that holds a message box's text has no number.
+const int MESSAGE_BOX_TEXT = HELP_NO_IDENTIFIER;
 
 // Closes the program's main window and confirms the question it asks.
 void ExitConfirmed(HWND main) {
     PostMessageA(main, WM_CLOSE, 0, 0);
-    HWND box = WaitForWindow("#32770", "Keepwrite - Confirm Exit", LIMIT_MS);
+    HWND box = WaitForWindow(KW_DIALOG_CLASS, "Keepwrite - Confirm Exit", LIMIT_MS);
     ASSERT_NE(nullptr, box);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
@@ -25,9 +32,9 @@ TEST(Instance, FirstStartShowsMainWindowAndSecondStartDefersToIt) {
     ProgramCopy copy;
     RunningProgram first(copy.Path());
     ASSERT_TRUE(first.Started());
-    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    HWND main = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
     ASSERT_NE(nullptr, main);
-    EXPECT_EQ("Keepwrite", WindowTitle(main));
+    EXPECT_EQ(MAIN_TITLE, WindowText(main));
     EXPECT_TRUE(IsWindowVisible(main));
 
     RunningProgram second(copy.Path());
@@ -36,7 +43,7 @@ TEST(Instance, FirstStartShowsMainWindowAndSecondStartDefersToIt) {
     ASSERT_TRUE(second.WaitForExit(LIMIT_MS, &code));
     EXPECT_EQ(0u, code);
     EXPECT_TRUE(first.IsRunning());
-    EXPECT_EQ(main, FindWindowA("CKWMainWindow", "Keepwrite"));
+    EXPECT_EQ(main, FindWindowA(MAIN_CLASS, MAIN_TITLE));
 
     ExitConfirmed(main);
     ASSERT_TRUE(first.WaitForExit(LIMIT_MS, &code));
@@ -47,12 +54,12 @@ TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
     ProgramCopy copy;
     RunningProgram program(copy.Path());
     ASSERT_TRUE(program.Started());
-    HWND before = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    HWND before = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
     ASSERT_NE(nullptr, before);
     // As the system sends it when the non-client metrics change (it cannot be posted).
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(before, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG, LIMIT_MS, &answer);
-    HWND after = WaitForOtherWindow("CKWMainWindow", "Keepwrite", before, LIMIT_MS);
+    HWND after = WaitForOtherWindow(MAIN_CLASS, MAIN_TITLE, before, LIMIT_MS);
     ASSERT_NE(nullptr, after);
     EXPECT_FALSE(IsWindow(before));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(after) != FALSE; }, LIMIT_MS));
@@ -66,11 +73,7 @@ TEST(Instance, AChangeOfWindowMetricsRebuildsTheMainWindow) {
 
 // kwarc.exe from the same build: its exit code, its output in `out`.
 DWORD RunKwarc(const std::string& arguments, std::string* out) {
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string folder(module);
-    folder.resize(folder.find_last_of('\\') + 1);
-    std::string exe = folder + "..\\..\\src\\tools\\kwarc.exe";
+    std::string exe = TestProgramFolder() + "..\\..\\src\\tools\\kwarc.exe";
     std::string command = "\"" + exe + "\" " + arguments;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE readEnd, writeEnd;
@@ -101,7 +104,7 @@ DWORD RunKwarc(const std::string& arguments, std::string* out) {
 
 // The text of the program's message box titled `caption`, answered with `button`.
 std::string AnswerBox(const char* caption, int button) {
-    HWND box = WaitForWindow("#32770", caption, LIMIT_MS);
+    HWND box = WaitForWindow(KW_DIALOG_CLASS, caption, LIMIT_MS);
     if (!box) return std::string();
     char text[1024] = {};
     GetDlgItemTextA(box, MESSAGE_BOX_TEXT, text, sizeof text);
@@ -122,7 +125,7 @@ TEST(Program, StoresVersionsOfATrackedDocumentByItself) {
 
     RunningProgram program(copy.Path());
     ASSERT_TRUE(program.Started());
-    HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+    HWND main = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
     ASSERT_NE(nullptr, main);
     std::string stored = archive + "\\Letter.kwd";
     auto versions = [&stored] {
@@ -136,7 +139,7 @@ TEST(Program, StoresVersionsOfATrackedDocumentByItself) {
     EXPECT_TRUE(WaitFor([&] { return versions() == 1; }, LIMIT_MS)) << "the first version";
 
     WriteWholeFile(letter, "Dear reader,\r\nthank you.\r\n");
-    SetLastWriteTime(letter, GetLastWriteTime(letter) + 600000000ULL);
+    SetLastWriteTime(letter, GetLastWriteTime(letter) + FILE_TIME_MINUTE);
     EXPECT_TRUE(WaitFor([&] { return versions() == 2; }, LIMIT_MS)) << "the saved change";
 
     ExitConfirmed(main);
@@ -189,7 +192,7 @@ TEST(Program, WarnsOfAnUnusableArchiveLocationAndLeavesADamagedCatalogAlone) {
         if (c.ownedByKwarc) {
             EXPECT_NE(std::string::npos, shown.find(archive)) << "names the folder: " << shown;
         }
-        HWND main = WaitForWindow("CKWMainWindow", "Keepwrite", LIMIT_MS);
+        HWND main = WaitForWindow(MAIN_CLASS, MAIN_TITLE, LIMIT_MS);
         ASSERT_NE(nullptr, main);
         EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }, LIMIT_MS));
         ExitConfirmed(main);

@@ -4,6 +4,10 @@
 #pragma once
 #include <windows.h>
 
+// A key release's lParam as the keyboard makes it: one stroke, the key was
+// down (bit 30) and is being released (bit 31).
+const LPARAM KEY_RELEASE_LPARAM = 0xC0000001;
+
 inline bool TypeKey(WORD key) {
     INPUT presses[2] = {};
     for (INPUT& press : presses) {

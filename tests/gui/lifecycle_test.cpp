@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, FullVolumeShowsTheDialogOnceAndClearsTheFlag) {
     ModalAnswerer answer(PressAll({IDOK}));
     app->OnIdle();
     EXPECT_EQ(1, answer.Count());
-    EXPECT_EQ("Keepwrite Archive Volume Full", answer.Box().caption);
+    EXPECT_EQ(VOLUME_FULL_CAPTION, answer.Box().caption);
     EXPECT_EQ(1, engine->volumeFullCleared);
     EXPECT_FALSE(engine->volumeFull);
 }

@@ -14,7 +14,7 @@ void MainWindowTest::Open(bool withTree) {
     app->SetProgramDirectory(programDirectory.c_str());
     // Settings from the INI file there.
     app->Settings().UseRegistry(PLAT_NO_KEY, "");
-    ASSERT_TRUE(app->Create("Keepwrite under test"));
+    ASSERT_TRUE(app->Create(TEST_WINDOW_TITLE));
     engine = catalog->engine;
     app->Show(SW_SHOWNORMAL);
     accelerators = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(IDA_MAIN));

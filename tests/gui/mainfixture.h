@@ -14,6 +14,11 @@
 #include "ui/mainloop.h"
 #include "ui/mainwindow.h"
 
+// The title the fixture gives its main window.
+const char TEST_WINDOW_TITLE[] = "Keepwrite under test";
+// The Archive Volume Full dialog's caption, written out so that a changed one shows.
+const char VOLUME_FULL_CAPTION[] = "Keepwrite Archive Volume Full";
+
 class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override { Open(true); }

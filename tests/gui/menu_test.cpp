@@ -7,6 +7,7 @@
 #include "ui/messages.h"
 #include "ui/help.h"
 #include "ui/helpviewer.h"
+#include "ui/uinames.h"
 
 #include <vector>
 
@@ -47,14 +48,15 @@ struct Menu {
 };
 const Menu MENUS[] = {
     {"&File", FILE_ITEMS, sizeof FILE_ITEMS / sizeof FILE_ITEMS[0]},
-    {"&View", VIEW_ITEMS, 1},
-    {"&Help", HELP_ITEMS, 2},
+    {"&View", VIEW_ITEMS, sizeof VIEW_ITEMS / sizeof VIEW_ITEMS[0]},
+    {"&Help", HELP_ITEMS, sizeof HELP_ITEMS / sizeof HELP_ITEMS[0]},
 };
+const int MENU_COUNT = sizeof MENUS / sizeof MENUS[0];
 }
 
 TEST_F(MainWindowTest, MenuBarHasTheItemsTextsAndSeparatorsInOrder) {
-    ASSERT_EQ(3, GetMenuItemCount(Bar()));
-    for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(MENU_COUNT, GetMenuItemCount(Bar()));
+    for (int m = 0; m < MENU_COUNT; ++m) {
         EXPECT_EQ(MENUS[m].title, MenuText(Bar(), m));
         HMENU menu = Submenu(m);
         ASSERT_EQ(static_cast<int>(MENUS[m].count), GetMenuItemCount(menu)) << MENUS[m].title;
@@ -65,15 +67,15 @@ TEST_F(MainWindowTest, MenuBarHasTheItemsTextsAndSeparatorsInOrder) {
                 EXPECT_TRUE(GetMenuState(menu, position, MF_BYPOSITION) & MF_SEPARATOR) << "position " << i;
                 continue;
             }
-            EXPECT_EQ(static_cast<UINT>(item.command), GetMenuItemID(menu, position));
-            EXPECT_EQ(item.text, MenuText(menu, position));
+            EXPECT_EQ(static_cast<UINT>(item.command), GetMenuItemID(menu, position)) << item.text;
+            EXPECT_EQ(item.text, MenuText(menu, position)) << MENUS[m].title << " position " << i;
             EXPECT_NE(nullptr, FindCommand(item.command)) << item.text << " has no row in the command table";
         }
     }
 }
 
 TEST_F(MainWindowTest, HighlightingAnItemShowsItsStatusTextAndTitlesClearIt) {
-    for (int m = 0; m < 3; ++m) {
+    for (int m = 0; m < MENU_COUNT; ++m) {
         for (size_t i = 0; i < MENUS[m].count; ++i) {
             const Item& item = MENUS[m].items[i];
             if (item.command == 0) continue;
@@ -89,7 +91,7 @@ TEST_F(MainWindowTest, HighlightingAnItemShowsItsStatusTextAndTitlesClearIt) {
     EXPECT_EQ("", StatusText());
     SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(CMD_EXIT, MF_STRING | MF_HILITE),
                  reinterpret_cast<LPARAM>(Submenu(0)));
-    SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessageA(app->hwnd, WM_MENUSELECT, MAKEWPARAM(0, KW_MENU_CLOSED_FLAGS), 0);
     EXPECT_EQ("", StatusText());
 }
 
@@ -167,19 +169,10 @@ TEST_F(WindowWithoutCatalogTest, PrintWindowIsGreyForGoodAndItemCommandsToo) {
         EXPECT_EQ(0u, GetMenuState(file, command, MF_BYCOMMAND) & MF_GRAYED) << "command " << command;
 }
 
-namespace {
-// The help built beside the program.
-std::string BuiltHelpFolder() {
-    char path[MAX_PATH] = {};
-    std::string program(path, GetModuleFileNameA(nullptr, path, sizeof path));
-    return program.substr(0, program.find_last_of('\\') + 1) + "..\\..\\src\\ui\\";
-}
-}
-
 // F1 on a highlighted menu item shows that item's pop-up, and nothing else:
 // the key press does not go on to ask for the contents once the menu is closed.
 TEST_F(MainWindowTest, F1InTheFileMenuShowsOnlyTheItemsPopUp) {
-    SetHelpDirectory(BuiltHelpFolder().c_str());
+    SetHelpDirectory(BuiltProgramFolder().c_str());
     SetHtmlHelpShowsPages(0);
     std::vector<std::string> opened;
     SetHelpPageOpener([&](HWND, const char* path) {
@@ -217,7 +210,7 @@ TEST_F(MainWindowTest, F1InTheFileMenuShowsOnlyTheItemsPopUp) {
 // Help Topics opens the viewer in front of the main window, which keeps the
 // tree as the control to come back to.
 TEST_F(MainWindowTest, HelpTopicsBringsTheViewerToTheFront) {
-    std::string folder = BuiltHelpFolder();
+    std::string folder = BuiltProgramFolder();
     if (GetFileAttributesA((folder + "Keepwrt.chm").c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "built without chmcmd";
     SetHelpDirectory(folder.c_str());

@@ -4,6 +4,8 @@
 #include <deque>
 #include <memory>
 
+#include "ui/uinames.h"
+
 namespace {
 // Hooks and thread timers call back without a pointer of ours: one of each
 // kind is active at a time, on the test's one thread.
@@ -16,7 +18,7 @@ uintptr_t answerers = 0;
 
 bool SameNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
-bool IsDialog(HWND window) { return ClassName(window) == "#32770"; }
+bool IsDialog(HWND window) { return ClassName(window) == KW_DIALOG_CLASS; }
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
     ShownBox* box = reinterpret_cast<ShownBox*>(param);
@@ -47,6 +49,15 @@ std::string ClassName(HWND window) {
     GetClassNameA(window, name, sizeof name);
     return name;
 }
+
+std::string TestProgramFolder() {
+    char path[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder(path, n);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string BuiltProgramFolder() { return TestProgramFolder() + "..\\..\\src\\ui\\"; }
 
 void PostClick(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));

@@ -80,6 +80,11 @@ void PostClick(HWND dialog, int id);
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
 
+// The folder of the running test program, with its backslash.
+std::string TestProgramFolder();
+// The folder the build puts the program and its help in, with its backslash.
+std::string BuiltProgramFolder();
+
 // While it lives, once a menu that this thread tracks has been up for
 // `afterMs`, `act` runs on each tick until it answers true; the menu is then
 // closed if `closeWhenDone`. A menu still up `limitMs` after it came is closed.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "printscene.h"
+#include "ui/globalblock.h"
 #include "ui/printtree.h"
 #include "ui/printwindow.h"
 
@@ -258,7 +259,7 @@ TEST(PrintPageSetupTest, PrinterBlocksAreCopiedWhole) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 7);
     memcpy(GlobalLock(block), "printer", 7);
     GlobalUnlock(block);
-    HGLOBAL copy = CopyPrinterBlock(block);
+    HGLOBAL copy = CopyGlobalBlock(block);
     ASSERT_NE(nullptr, copy);
     EXPECT_NE(block, copy);
     ASSERT_EQ(GlobalSize(block), GlobalSize(copy));
@@ -266,7 +267,7 @@ TEST(PrintPageSetupTest, PrinterBlocksAreCopiedWhole) {
     GlobalUnlock(copy);
     GlobalFree(copy);
     GlobalFree(block);
-    EXPECT_EQ(nullptr, CopyPrinterBlock(nullptr));
+    EXPECT_EQ(nullptr, CopyGlobalBlock(nullptr));
 }
 
 }  // namespace

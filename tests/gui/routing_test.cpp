@@ -1,4 +1,5 @@
 // Where commands, keys, the context menu and the tree's notices go.
+#include "keyinput.h"
 #include "mainfixture.h"
 #include "core/commandtable.h"
 #include "resources/resource.h"
@@ -57,7 +58,7 @@ TEST_F(MainWindowTest, F5RefreshesFromTheMainWindowAndFromTheTree) {
     for (HWND target : {app->hwnd, catalog->GetWindow()}) {
         int before = engine->thresholdResets;
         PostMessageA(target, WM_KEYDOWN, VK_F5, 1);
-        PostMessageA(target, WM_KEYUP, VK_F5, 0xC0000001);
+        PostMessageA(target, WM_KEYUP, VK_F5, KEY_RELEASE_LPARAM);
         RunLoopMessages();
         EXPECT_EQ(before + 1, engine->thresholdResets);
         EXPECT_EQ(engine->thresholdResets, engine->testTimesForgotten);

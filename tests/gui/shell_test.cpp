@@ -20,10 +20,14 @@ std::string TempFolder() {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A free "KW%d" name, counted from 0, as the probe looks for one.
+// The probe's folder of number `n` in the temporary folder, "KW<n>", written
+// out so that the name the probe uses stays checked.
+std::string ProbeFolder(int n) { return TempFolder() + "KW" + std::to_string(n); }
+
+// The first free probe folder number, counted from 0, as the probe looks for one.
 int FirstFreeProbeNumber() {
-    for (int i = 0; i < 100; ++i)
-        if (!Exists(TempFolder() + "KW" + std::to_string(i))) return i;
+    for (int i = 0; i < KW_PROBE_DIRECTORY_TRIES; ++i)
+        if (!Exists(ProbeFolder(i))) return i;
     return -1;
 }
 
@@ -47,7 +51,7 @@ TEST(ShellProbe, AnExistingFileIsUsedAsItIs) {
         EXPECT_EQ(file, probe.GetPath());
         EXPECT_FALSE(probe.fileCreated);
         EXPECT_FALSE(probe.directoryCreated);
-        EXPECT_FALSE(Exists(TempFolder() + "KW" + std::to_string(free)));
+        EXPECT_FALSE(Exists(ProbeFolder(free)));
     }
     DeleteFileA(file.c_str());
 }
@@ -55,7 +59,7 @@ TEST(ShellProbe, AnExistingFileIsUsedAsItIs) {
 TEST(ShellProbe, AMissingDocumentGetsAPlaceholderThatGoesAway) {
     int free = FirstFreeProbeNumber();
     ASSERT_GE(free, 0);
-    std::string expected = TempFolder() + "KW" + std::to_string(free) + "\\Plan.doc";
+    std::string expected = ProbeFolder(free) + "\\Plan.doc";
     {
         CKWShellProbe probe("C:\\gone\\Plan.doc");
         EXPECT_TRUE(probe.fileCreated);
@@ -64,18 +68,18 @@ TEST(ShellProbe, AMissingDocumentGetsAPlaceholderThatGoesAway) {
         EXPECT_TRUE(Exists(expected));
     }
     EXPECT_FALSE(Exists(expected));
-    EXPECT_FALSE(Exists(TempFolder() + "KW" + std::to_string(free)));
+    EXPECT_FALSE(Exists(ProbeFolder(free)));
 }
 
 TEST(ShellProbe, ATakenNameIsSkipped) {
     int free = FirstFreeProbeNumber();
     ASSERT_GE(free, 0);
-    std::string taken = TempFolder() + "KW" + std::to_string(free);
+    std::string taken = ProbeFolder(free);
     ASSERT_TRUE(CreateDirectoryA(taken.c_str(), nullptr));
     int next = FirstFreeProbeNumber();
     {
         CKWShellProbe probe("C:\\gone\\Plan.doc");
-        EXPECT_EQ(TempFolder() + "KW" + std::to_string(next) + "\\Plan.doc", probe.GetPath());
+        EXPECT_EQ(ProbeFolder(next) + "\\Plan.doc", probe.GetPath());
     }
     EXPECT_TRUE(Exists(taken)) << "someone else's folder stays";
     RemoveDirectoryA(taken.c_str());

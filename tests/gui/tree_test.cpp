@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "core/treearchives.h"
 #include "dataobject.h"
@@ -197,13 +198,23 @@ TEST_F(TreeTest, OleDragsOfferACopyOfFileListsOnly) {
     }
 }
 
-TEST_F(TreeTest, UnwritableArchiveDirectoryRefusesAnOleDropToo) {
+// Either way of dropping is refused whole, with one box.
+TEST_F(TreeTest, UnwritableArchiveDirectoryRefusesTheWholeDrop) {
     archives.SetPath((dir / "missing").c_str());
-    ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
-    OleDropFiles({MakeFile("docs/Plan.txt")});
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text.rfind("The operation could not be completed because the", 0), 0u);
-    EXPECT_EQ(tree->Catalog().CountCategories(), 0);
+    const struct {
+        const char* way;
+        std::function<void(const std::vector<std::string>&)> drop;
+    } cases[] = {
+        {"file drop", [&](const std::vector<std::string>& paths) { Drop(paths); }},
+        {"OLE drop", [&](const std::vector<std::string>& paths) { OleDropFiles(paths); }},
+    };
+    for (const auto& c : cases) {
+        ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
+        c.drop({MakeFile("docs/Plan.txt")});
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.way;
+        EXPECT_EQ(boxes.Boxes()[0].text.rfind("The operation could not be completed because the", 0), 0u) << c.way;
+        EXPECT_EQ(tree->Catalog().CountCategories(), 0) << c.way;
+    }
 }
 
 TEST_F(TreeTest, DroppedArchiveBringsItsDocumentBackWithItsVersions) {
@@ -228,15 +239,6 @@ TEST_F(TreeTest, ArchiveWhoseNameIsTakenIsRefusedWithAMessage) {
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("The archive file could not be copied into the archive", 0), 0u);
     EXPECT_EQ(tree->Catalog().CountDocuments(tree->Catalog().FirstCategory()), 1);
     EXPECT_FALSE(boxes.TimedOut());
-}
-
-TEST_F(TreeTest, UnwritableArchiveDirectoryRefusesTheWholeDrop) {
-    archives.SetPath((dir / "missing").c_str());
-    ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
-    Drop({MakeFile("docs/Plan.txt")});
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text.rfind("The operation could not be completed because the", 0), 0u);
-    EXPECT_EQ(tree->Catalog().CountCategories(), 0);
 }
 
 TEST_F(TreeTest, OwnerHearsOfEveryItemBeforeItGoes) {

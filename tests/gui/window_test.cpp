@@ -2,21 +2,17 @@
 // and the string table the windows load.
 #include "mainfixture.h"
 #include "base/strings.h"
+#include "core/helpmap.h"
 #include "resources/dialogs_ids.h"
 #include "resources/kwstrings.h"
 #include "resources/resource.h"
 #include "ui/messages.h"
+#include "ui/uinames.h"
 #include "ui/volumefull.h"
 
 #include <algorithm>
 
 namespace {
-std::string Text(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 struct RecordingHelp : CKWHelpService {
     void ShowHelp(const HELPINFO* request) override {
         ++requests;
@@ -24,7 +20,7 @@ struct RecordingHelp : CKWHelpService {
         contextId = request->dwContextId;
         controlId = request->iCtrlId;
         item = request->hItemHandle;
-        dialogOpen = IsWindow(FindWindowA("#32770", "Keepwrite Archive Volume Full")) != FALSE;
+        dialogOpen = IsWindow(FindWindowA(KW_DIALOG_CLASS, VOLUME_FULL_CAPTION)) != FALSE;
     }
     int requests = 0;
     DWORD_PTR contextId = 0;
@@ -41,7 +37,7 @@ TEST_F(MainWindowTest, ClassAndWindowAreAsTheSingleInstanceTestExpects) {
     EXPECT_EQ(nullptr, wc.hbrBackground);
     EXPECT_EQ(static_cast<int>(sizeof(LONG_PTR)), wc.cbWndExtra);
     EXPECT_NE(nullptr, wc.hIcon);
-    EXPECT_EQ(FindWindowA("CKWMainWindow", "Keepwrite under test"), app->hwnd);
+    EXPECT_EQ(FindWindowA("CKWMainWindow", TEST_WINDOW_TITLE), app->hwnd);
     EXPECT_EQ(WS_OVERLAPPEDWINDOW, GetWindowLongA(app->hwnd, GWL_STYLE) & WS_OVERLAPPEDWINDOW);
 }
 
@@ -53,7 +49,7 @@ TEST_F(MainWindowTest, ButtonsAndStatusBarAreThere) {
         ASSERT_TRUE(IsWindow(b.window));
         EXPECT_TRUE(IsWindowVisible(b.window));
         EXPECT_EQ("Button", ClassName(b.window));
-        EXPECT_EQ(b.label, Text(b.window));
+        EXPECT_EQ(b.label, WindowText(b.window));
         EXPECT_EQ(b.command, GetDlgCtrlID(b.window));
     }
     EXPECT_TRUE(GetWindowLongA(app->HelpButton(), GWL_STYLE) & WS_CLIPSIBLINGS);
@@ -144,7 +140,7 @@ TEST_F(MainWindowTest, VolumeFullDialogNamesTheDiskAndMoreInfoKeepsItOpen) {
     ModalAnswerer answer(PressAll({IDC_MORE_INFO, IDC_MORE_INFO, IDOK}));
     EXPECT_EQ(IDOK, RunVolumeFullDialog(Instance(), app->hwnd, dialog));
     ASSERT_EQ(1, answer.Count());
-    EXPECT_EQ("Keepwrite Archive Volume Full", answer.Box().caption);
+    EXPECT_EQ(VOLUME_FULL_CAPTION, answer.Box().caption);
     ASSERT_FALSE(answer.Box().texts.empty());
     EXPECT_EQ("Keepwrite cannot finish saving because the disk C:\\ is full. Keepwrite cannot save new revisions of "
               "ANY file until you make more disk space available.\n\nTo learn why this is happening and how to make "
@@ -154,7 +150,7 @@ TEST_F(MainWindowTest, VolumeFullDialogNamesTheDiskAndMoreInfoKeepsItOpen) {
                 answer.Box().buttons.end());
     EXPECT_EQ(app->hwnd, answer.Box().owner);
     EXPECT_EQ(2, help.requests);
-    EXPECT_EQ(1u, help.contextId);
+    EXPECT_EQ(HELP_VOLUME_FULL, help.contextId);
     EXPECT_EQ(-1, help.controlId);
     EXPECT_EQ(reinterpret_cast<HANDLE>(-1), help.item);
     EXPECT_TRUE(help.dialogOpen);
