@@ -38,6 +38,8 @@ void CivilFields(int64_t seconds, PlatLocalTime* out) {
 }
 
 namespace {
+const size_t DATE_TEXT_ROOM = 80;  // the date and the time of a version text, each cut to its room
+const size_t TIME_TEXT_ROOM = 40;
 const int64_t NO_OFFSET = INT64_MIN;  // the hour holds a change of the local offset
 
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
@@ -100,12 +102,12 @@ ErrCode LocalTime(FileTime time, PlatLocalTime* out) {
 }
 
 std::string DateText(const PlatLocalTime& local) {
-    CKWString cut = CutToRoom(PlatFormatDate(local, true).c_str(), 80);
+    CKWString cut = CutToRoom(PlatFormatDate(local, true).c_str(), DATE_TEXT_ROOM);
     return std::string(cut.Get(), cut.Length());
 }
 
 std::string TimeText(const PlatLocalTime& local) {
-    CKWString cut = CutToRoom(PlatFormatTime(local, false).c_str(), 40);
+    CKWString cut = CutToRoom(PlatFormatTime(local, false).c_str(), TIME_TEXT_ROOM);
     return std::string(cut.Get(), cut.Length());
 }
 
