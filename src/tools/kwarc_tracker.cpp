@@ -205,7 +205,7 @@ int CmdTrack(int argc, char** argv) {
     }
     if (int code = session.Save()) return code;
     for (const std::string& line : outcomes) printf("%s\n", line.c_str());
-    return failures ? 1 : 0;
+    return failures ? KWARC_EXIT_FAILED : 0;
 }
 
 int CmdScan(int argc, char** argv) {
@@ -230,7 +230,7 @@ int CmdScan(int argc, char** argv) {
     if (code) return code;  // the save that failed has said why
     int saved = session.Save();
     if (saved) return saved;
-    return report.failed || report.volumeFull ? 1 : 0;
+    return report.failed || report.volumeFull ? KWARC_EXIT_FAILED : 0;
 }
 
 int CmdCatalog(int argc, char** argv) {
