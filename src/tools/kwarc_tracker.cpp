@@ -50,7 +50,7 @@ public:
                 return FailText(dir.GetPath(), FillInserts(KWLoadString(IDS_ARCHIVE_IN_USE_REFUSAL),
                                                            OwnerKindName(holder)).Get());
             if (err) return Fail(dir.GetPath(), err);
-            RemoveStaleCatalogFiles(dir.GetPath(), KWLoadString(IDS_CATALOG_FILE));
+            RemoveStaleCatalogFiles(dir.GetPath(), Catalog().CatalogFileName());
         }
         err = LoadCatalogFile(&tracker->Catalog());
         // The owner holds the file for the moment it saves it: wait that out.
@@ -81,11 +81,7 @@ public:
         Catalog().SetChanged(false);
         return 0;
     }
-    CKWString CatalogPath() {
-        CKWString path = tracker->ArchiveDirectory().GetPath();
-        AppendPathComponent(&path, KWLoadString(IDS_CATALOG_FILE));
-        return path;
-    }
+    CKWString CatalogPath() { return CatalogFilePath(Catalog()); }
     CKWCatalog& Catalog() { return tracker->Catalog(); }
     CKWEngine& Engine() { return tracker->Engine(); }
 
