@@ -24,6 +24,7 @@ std::atomic<bool> g_stop(false);
 void OnStopSignal(int) { g_stop = true; }
 
 const uint32_t PASS_INTERVAL_MS = 3000;
+const uint32_t STOP_POLL_MS = 100;  // how soon a watching scan notices Ctrl+C between passes
 // A catalog file that a reader or the owner holds for a moment: how often and
 // how long to wait for it.
 const int BUSY_TRIES = 40;
@@ -217,8 +218,8 @@ int CmdScan(int argc, char** argv) {
     do {
         code = RunPass(session, report);
         // Between passes, and while the volume is full, wait: never spin.
-        for (uint32_t waited = 0; watch && !g_stop && !code && waited < PASS_INTERVAL_MS; waited += 100)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (uint32_t waited = 0; watch && !g_stop && !code && waited < PASS_INTERVAL_MS; waited += STOP_POLL_MS)
+            std::this_thread::sleep_for(std::chrono::milliseconds(STOP_POLL_MS));
     } while (watch && !g_stop && !code);
     // Stopping abandons a running job: its destructor removes its files.
     session.Engine().SetEnabled(false);
