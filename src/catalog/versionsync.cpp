@@ -55,9 +55,13 @@ CKWString Cut(const char* text, size_t length, int16_t nameLength) {
     return part;
 }
 
+// What ItemName reads of a version's text: the name, which fits in
+// KW_MAX_PATH, and the start of the date after it.
+const size_t ITEM_NAME_READ_ROOM = KW_MAX_PATH + 80;
+
 // The name part of an item's text: its first `nameLength` bytes.
 CKWString ItemName(CKWCatalog& catalog, KWItem item, const VersionItem& record) {
-    char text[KW_MAX_PATH + 80] = {};
+    char text[ITEM_NAME_READ_ROOM] = {};
     if (catalog.GetText(item, text, sizeof text) != 0) return CKWString();
     return Cut(text, strlen(text), record.nameLength);
 }
