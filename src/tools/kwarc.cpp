@@ -91,6 +91,13 @@ std::string IsoTime(FileTime time) {
     return buf;
 }
 
+std::string SettingsText(const ItemSettings& s) {
+    char buf[160];
+    snprintf(buf, sizeof buf, "trigger %s, maximum %d, interval %dd %dh %dm", s.saveTrigger ? "closed" : "saved",
+             s.maxVersions, s.intervalDays, s.intervalHours, s.intervalMinutes);
+    return buf;
+}
+
 int RunKwarc(int argc, char** argv) {
     PlatSuppressErrorBoxes();
     if (argc < 2) return Usage();

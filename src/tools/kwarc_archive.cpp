@@ -114,8 +114,7 @@ int CmdInfo(int argc, char** argv) {
     if (!err) err = ReadSettings(argv[0], &s);
     if (err) return Fail(argv[0], err);
     printf("document: %s\n", documentPath.Get());
-    printf("settings: trigger %s, maximum %d, interval %dd %dh %dm\n", s.saveTrigger ? "closed" : "saved",
-           s.maxVersions, s.intervalDays, s.intervalHours, s.intervalMinutes);
+    printf("settings: %s\n", SettingsText(s).c_str());
     std::vector<ChainSegment> chain;
     std::string problem;
     bool whole = ReadChain(argv[0], &chain, &problem);

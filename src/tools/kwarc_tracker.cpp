@@ -92,13 +92,6 @@ private:
     std::unique_ptr<CKWHeadlessTracker> tracker;
 };
 
-std::string SettingsText(const ItemSettings& s) {
-    char buf[160];
-    snprintf(buf, sizeof buf, "trigger %s, maximum %d, interval %dd %dh %dm", s.saveTrigger ? "closed" : "saved",
-             s.maxVersions, s.intervalDays, s.intervalHours, s.intervalMinutes);
-    return buf;
-}
-
 std::string KindWord(PathKind kind) {
     switch (kind) {
     case PATH_MISSING: return "not found";
