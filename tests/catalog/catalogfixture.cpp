@@ -85,4 +85,15 @@ std::vector<std::string> CatalogTest::Texts(KWItem parent) {
     return texts;
 }
 
+ArchiveFolderTest::ArchiveFolderTest() {
+    archives = dir / "archives";
+    PlatCreateDirectory(archives.c_str());
+    archive.SetPath(archives.c_str());
+    catalog.SetArchiveDirectory(&archive);
+}
+
+std::string ArchiveFolderTest::InArchives(const std::string& name) const {
+    return archives + PLAT_PATH_SEPARATOR + name;
+}
+
 FileTime TimeAt(int minutes) { return MinutesIntoTheYear(12 * 60 + minutes); }
