@@ -74,7 +74,8 @@ std::string FullPath(const char* path) {
 }
 
 long ParseIndex(const char* text) {
-    if (!text || !*text || strlen(text) > 6) return -1;
+    const size_t MAX_DIGITS = 6;  // far beyond any index or context, and no overflow
+    if (!text || !*text || strlen(text) > MAX_DIGITS) return -1;
     for (const char* p = text; *p; ++p)
         if (*p < '0' || *p > '9') return -1;
     return strtol(text, nullptr, 10);
