@@ -76,8 +76,8 @@ public:
     DocumentItem* GetDocumentRecord(KWItem item);
     VersionItem* GetVersionRecord(KWItem item);
     ErrCode GetText(KWItem item, char* buffer, size_t size);
-    ErrCode GetCategoryText(KWItem category, CKWString* text);  // room for 80 bytes
-    ErrCode GetDocumentText(KWItem document, CKWString* text);  // room for 256 bytes
+    ErrCode GetCategoryText(KWItem category, CKWString* text);  // at most CATEGORY_TEXT_ROOM bytes
+    ErrCode GetDocumentText(KWItem document, CKWString* text);  // at most DOCUMENT_TEXT_ROOM bytes
     ErrCode SetText(KWItem item, const char* text);
     ErrCode ReplaceCategoryRecord(KWItem category, const CategoryItem& record);
     ErrCode ReplaceDocumentRecord(KWItem document, const DocumentItem& record);

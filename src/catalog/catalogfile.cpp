@@ -13,13 +13,13 @@
 #include "catalog.h"
 #include "catalogformat.h"
 
-namespace {
-CKWString CatalogPath(const CKWCatalog& catalog) {
+CKWString CatalogFilePath(const CKWCatalog& catalog) {
     CKWString path = catalog.ArchiveDirectory()->GetPath();
     AppendPathComponent(&path, catalog.CatalogFileName());
     return path;
 }
 
+namespace {
 // A name the temporary-name service makes from the catalog file name:
 // its first three characters, up to four hex digits, ".tmp".
 bool IsCatalogTemporaryName(const std::string& name, const char* catalogFileName) {
@@ -81,7 +81,7 @@ ErrCode SaveCatalogFile(CKWCatalog* catalog, CatalogSaveFault* fault) {
     }
     // The old catalog file is replaced only by a complete new one.
     if (!result) {
-        fault->path = CatalogPath(*catalog);
+        fault->path = CatalogFilePath(*catalog);
         result = ReplaceFile(fault->path, temporary.c_str());
     }
     if (result) {
@@ -100,7 +100,7 @@ ErrCode LoadCatalogFile(CKWCatalog* catalog) {
     ErrCode result = KW_FAILED;
     if (directory && directory->Exists() && !catalog->CatalogFileName().IsEmpty()) {
         PlatFile file = PLAT_NO_FILE;
-        result = PlatOpenFile(CatalogPath(*catalog), PLAT_ACCESS_READ, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING,
+        result = PlatOpenFile(CatalogFilePath(*catalog), PLAT_ACCESS_READ, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING,
                               &file);
         if (result == ERR_FILE_NOT_FOUND) {
             result = 0;  // no catalog yet: an empty one with the default settings

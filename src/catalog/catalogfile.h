@@ -14,6 +14,9 @@ ErrCode WriteCatalog(CKWCatalog* catalog, CKWStream* stream);
 // whole file was read. 0, the stream's error, KW_FAILED, or ERR_INVALID_DATA for any content error.
 ErrCode ReadCatalog(CKWCatalog* catalog, CKWStream* stream);
 
+// The catalog file in the catalog's archive folder.
+CKWString CatalogFilePath(const CKWCatalog& catalog);
+
 // Which file a failed save could not write, and the platform's cause.
 struct CatalogSaveFault {
     CKWString path;

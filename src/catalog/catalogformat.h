@@ -11,6 +11,11 @@ const int16_t CATALOG_TITLE_LENGTH = 52;
 const char* const CATALOG_TITLE = "Keepwrite 1.1 for Windows";
 
 const uint16_t CATALOG_EXPANDED = 1;
+// A record starts with its kind in the low byte of a 32-bit value.
+const uint32_t CATALOG_KIND_MASK = 0xFF;
+// The made-up document name, before the category's extension, that a category
+// read without documents asks its document icon for.
+const char* const CATALOG_ICON_PROBE_NAME = "__KWTEMP";
 
 // Room of the reader's string buffers, the NUL included.
 const size_t CATALOG_STRING_ROOM = 264;

@@ -91,7 +91,7 @@ private:
         ThrowIfFailed(stream_->Seek(static_cast<int32_t>(end)));
     }
     void Kind(uint32_t expected) {
-        if ((U32() & 0xFF) != expected) Fail();
+        if ((U32() & CATALOG_KIND_MASK) != expected) Fail();
     }
 
     void ReadCategory() {
@@ -118,7 +118,7 @@ private:
         int32_t documents = static_cast<int32_t>(U32());
         for (int32_t i = 0; i < documents; ++i) ReadDocument(category, i == 0);
         if (documents <= 0) {
-            CKWString placeholder("__KWTEMP");
+            CKWString placeholder(CATALOG_ICON_PROBE_NAME);
             placeholder += record.extension;
             SetDocumentIcon(category, placeholder);
         }
@@ -184,7 +184,7 @@ private:
         int32_t length = static_cast<int32_t>(LittleU32(head));
         int32_t start = stream_->Tell() - 6;
         if (start < 0) throw CKWLocalException(KW_FAILED);
-        if ((LittleU32(head + 4) & 0xFF) != RECORD_VERSION) Fail();
+        if ((LittleU32(head + 4) & CATALOG_KIND_MASK) != RECORD_VERSION) Fail();
         int16_t nameLength = static_cast<int16_t>(head[8] | head[9] << 8);
         if (nameLength < 1 || static_cast<size_t>(nameLength) > CATALOG_VERSION_TEXT_ROOM) Fail();
         unsigned char body[CATALOG_VERSION_TEXT_ROOM + 8];  // the name and the time

@@ -18,25 +18,6 @@ CKWString CutToRoom(const char* text, size_t room) {
     return CKWString(text, static_cast<size_t>(end - text));
 }
 
-namespace {
-const FileTime UNIX_EPOCH = 116444736000000000ULL;
-const FileTime TICKS_PER_SECOND = 10000000ULL;
-const int64_t NO_OFFSET = INT64_MIN;  // the hour holds a change of the local offset
-
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// The local fields as seconds since 1970 on a clock without offset.
-int64_t CivilSeconds(const PlatLocalTime& t) {
-    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
-}
-
 void CivilFields(int64_t seconds, PlatLocalTime* out) {
     int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     int64_t rest = seconds - days * 86400;
@@ -54,6 +35,25 @@ void CivilFields(int64_t seconds, PlatLocalTime* out) {
     out->hour = static_cast<int>(rest / 3600);
     out->minute = static_cast<int>(rest / 60 % 60);
     out->second = static_cast<int>(rest % 60);
+}
+
+namespace {
+const size_t DATE_TEXT_ROOM = 80;  // the date and the time of a version text, each cut to its room
+const size_t TIME_TEXT_ROOM = 40;
+const int64_t NO_OFFSET = INT64_MIN;  // the hour holds a change of the local offset
+
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// The local fields as seconds since 1970 on a clock without offset.
+int64_t CivilSeconds(const PlatLocalTime& t) {
+    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 struct TextCache {
@@ -74,9 +74,9 @@ TextCache* g_textCache = nullptr;
 // Local minus UTC seconds throughout the hour, when the same at both its ends
 // (no zone changes its offset twice within an hour).
 int64_t HourOffset(int64_t hour) {
-    FileTime start = UNIX_EPOCH + static_cast<FileTime>(hour) * 3600 * TICKS_PER_SECOND;
+    FileTime start = FILE_TIME_UNIX_EPOCH + static_cast<FileTime>(hour) * 3600 * FILE_TIME_TICKS_PER_SECOND;
     PlatLocalTime first = {}, last = {};
-    if (PlatFileTimeToLocal(start, &first) != 0 || PlatFileTimeToLocal(start + 3599 * TICKS_PER_SECOND, &last) != 0)
+    if (PlatFileTimeToLocal(start, &first) != 0 || PlatFileTimeToLocal(start + 3599 * FILE_TIME_TICKS_PER_SECOND, &last) != 0)
         return NO_OFFSET;
     int64_t offset = CivilSeconds(first) - hour * 3600;
     return CivilSeconds(last) - (hour * 3600 + 3599) == offset ? offset : NO_OFFSET;
@@ -85,9 +85,9 @@ int64_t HourOffset(int64_t hour) {
 // PlatFileTimeToLocal, with one conversion per hour of UTC while a cache lives.
 ErrCode LocalTime(FileTime time, PlatLocalTime* out) {
     TextCache* cache = g_textCache;
-    if (!cache || time < UNIX_EPOCH) return PlatFileTimeToLocal(time, out);
-    FileTime since = time - UNIX_EPOCH;
-    int64_t seconds = static_cast<int64_t>(since / TICKS_PER_SECOND);
+    if (!cache || time < FILE_TIME_UNIX_EPOCH) return PlatFileTimeToLocal(time, out);
+    FileTime since = time - FILE_TIME_UNIX_EPOCH;
+    int64_t seconds = static_cast<int64_t>(since / FILE_TIME_TICKS_PER_SECOND);
     int64_t hour = seconds / 3600;
     if (hour != cache->lastHour) {
         auto found = cache->offsets.find(hour);
@@ -97,17 +97,17 @@ ErrCode LocalTime(FileTime time, PlatLocalTime* out) {
     }
     if (cache->lastOffset == NO_OFFSET) return PlatFileTimeToLocal(time, out);
     CivilFields(seconds + cache->lastOffset, out);
-    out->milliseconds = static_cast<int>(since / 10000 % 1000);
+    out->milliseconds = static_cast<int>(since / (FILE_TIME_TICKS_PER_SECOND / 1000) % 1000);
     return 0;
 }
 
 std::string DateText(const PlatLocalTime& local) {
-    CKWString cut = CutToRoom(PlatFormatDate(local, true).c_str(), 80);
+    CKWString cut = CutToRoom(PlatFormatDate(local, true).c_str(), DATE_TEXT_ROOM);
     return std::string(cut.Get(), cut.Length());
 }
 
 std::string TimeText(const PlatLocalTime& local) {
-    CKWString cut = CutToRoom(PlatFormatTime(local, false).c_str(), 40);
+    CKWString cut = CutToRoom(PlatFormatTime(local, false).c_str(), TIME_TEXT_ROOM);
     return std::string(cut.Get(), cut.Length());
 }
 

@@ -8,6 +8,10 @@
 #include "../resources/kwstrings.h"
 
 namespace {
+// What GetCategoryText and GetDocumentText read of an item's text, the NUL included.
+const size_t CATEGORY_TEXT_ROOM = 80;
+const size_t DOCUMENT_TEXT_ROOM = 256;
+
 int32_t ImageOrZero(int32_t image) { return image < 0 ? 0 : image; }
 }
 
@@ -82,14 +86,14 @@ ErrCode CKWCatalog::GetText(KWItem item, char* buffer, size_t size) {
 }
 
 ErrCode CKWCatalog::GetCategoryText(KWItem category, CKWString* text) {
-    char buffer[80];
+    char buffer[CATEGORY_TEXT_ROOM];
     if (GetText(category, buffer, sizeof buffer)) return KW_FAILED;
     *text = buffer;
     return 0;
 }
 
 ErrCode CKWCatalog::GetDocumentText(KWItem document, CKWString* text) {
-    char buffer[256];
+    char buffer[DOCUMENT_TEXT_ROOM];
     if (GetText(document, buffer, sizeof buffer)) return KW_FAILED;
     *text = buffer;
     return 0;

@@ -7,7 +7,7 @@
 #include "../archive/archivefile.h"
 #include "../base/paths.h"
 #include "catalog.h"
-#include "catalogtext.h"
+#include "versionsync.h"
 
 namespace {
 CKWString WithoutTrailingSeparator(const char* path) {
@@ -78,8 +78,7 @@ ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copy
         VersionItem version;
         version.time = versions[index].lastWriteTime;
         KWItem versionItem = KW_NO_ITEM;
-        result = AddVersion(document, CutToRoom(GetVersionFileName(versions[index]), KW_MAX_PATH), version,
-                            &versionItem, true);
+        result = AddVersion(document, VersionItemName(versions[index]), version, &versionItem, true);
     }
 
     if (!result) {

@@ -9,6 +9,10 @@
 #include "../base/paths.h"
 #include "catalogtext.h"
 
+CKWString VersionItemName(const SegmentHeader& header) {
+    return CutToRoom(GetVersionFileName(header), KW_MAX_PATH);
+}
+
 namespace {
 // The kept segments' headers in one walk, oldest first, ending with the
 // newest; a chain that breaks or has no newest segment is an error.
@@ -51,11 +55,13 @@ CKWString Cut(const char* text, size_t length, int16_t nameLength) {
     return part;
 }
 
-CKWString NameOf(const SegmentHeader& header) { return CutToRoom(GetVersionFileName(header), KW_MAX_PATH); }
+// What ItemName reads of a version's text: the name, which fits in
+// KW_MAX_PATH, and the start of the date after it.
+const size_t ITEM_NAME_READ_ROOM = KW_MAX_PATH + 80;
 
 // The name part of an item's text: its first `nameLength` bytes.
 CKWString ItemName(CKWCatalog& catalog, KWItem item, const VersionItem& record) {
-    char text[KW_MAX_PATH + 80] = {};
+    char text[ITEM_NAME_READ_ROOM] = {};
     if (catalog.GetText(item, text, sizeof text) != 0) return CKWString();
     return Cut(text, strlen(text), record.nameLength);
 }
@@ -75,7 +81,7 @@ bool ItemsMatch(CKWCatalog& catalog, KWItem document, const std::vector<SegmentH
         // The engine names its versions after the document's display name,
         // which may show the file name without its extension.
         CKWString name = ItemName(catalog, v, *record);
-        if (!(name == NameOf(kept[i])) && !(name == documentName)) return false;
+        if (!(name == VersionItemName(kept[i])) && !(name == documentName)) return false;
     }
     return true;
 }
@@ -104,7 +110,7 @@ ErrCode SyncVersionsWithArchive(CKWCatalog& catalog, KWItem document, bool* rebu
         VersionItem version;
         version.time = header.lastWriteTime;
         KWItem added = KW_NO_ITEM;
-        if (ErrCode err = catalog.AddVersion(document, NameOf(header), version, &added, false)) return err;
+        if (ErrCode err = catalog.AddVersion(document, VersionItemName(header), version, &added, false)) return err;
     }
     // A newest version the catalog did not know was stored from the document
     // as it is on disk now; otherwise a later "unchanged" time stays.

@@ -6,9 +6,14 @@
 // segment headers, as an import of the archive file does.
 #pragma once
 #include "../base/errcode.h"
+#include "../base/kwstring.h"
 #include "treestore.h"
 
 class CKWCatalog;
+struct SegmentHeader;
+
+// The name a version item takes from its segment header, here and on import.
+CKWString VersionItemName(const SegmentHeader& header);
 
 // Compares the document's version items (count, names, times) with the kept
 // segments of its archive and, where they differ, replaces the items by one

@@ -133,7 +133,7 @@ KWHelpChoice ChooseHelp(const KWHelpRequest* request) {
     if (!request) return {HELP_SHOW_CONTENTS, 0};
     if (request->menuItem && request->controlId > 0)
         return {HELP_SHOW_POPUP, MenuHelpContext(request->controlId)};
-    if ((request->controlId == -1 || request->controlId == HELP_NO_IDENTIFIER) && request->noItemHandle)
+    if ((request->controlId == HELP_UNNUMBERED || request->controlId == HELP_NO_IDENTIFIER) && request->noItemHandle)
         return {HELP_SHOW_TOPIC, request->context};
     return {HELP_SHOW_CONTENTS, 0};
 }

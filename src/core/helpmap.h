@@ -64,7 +64,9 @@ struct KWHelpChoice {
     uint32_t context;      // for a pop-up or a topic
 };
 
-// The identifier of a window without a number, as a 16-bit field holds -1.
+// The identifier of a window without a number, and the same -1 as a 16-bit
+// field holds it.
+const int32_t HELP_UNNUMBERED = -1;
 const int32_t HELP_NO_IDENTIFIER = 65535;
 
 // The contents without a request; the pop-up of a menu item; the topic of a

@@ -67,7 +67,7 @@ public:
     // OK and Cancel, Cancel the default, the warning icon; true for OK only.
     virtual bool Confirm(int text, int caption) = 0;
     virtual void Tell(const KWMessage& message) = 0;
-    // The shell's verb on a file or folder; its result (above 32 success).
+    // The shell's verb on a file or folder; its result, as ShellSucceeded reads it.
     virtual int32_t RunShellVerb(const char* verb, const char* path) = 0;
     // False when cancelled; the chosen full path otherwise.
     virtual bool ChooseFile(const KWFileDialog& dialog, CKWString* chosen) = 0;

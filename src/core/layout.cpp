@@ -1,8 +1,14 @@
 #include "layout.h"
 
+#include "settings.h"
+
 namespace {
 const int32_t LOGO_BAND = 60;     // the band is at least this tall below the top offset
 const int32_t BUTTON_SPAN = 56;   // the buttons are centred in this height when they take less
+const int32_t BUSY_IN_LOGO_X = 19;  // where the busy indicator's frame sits in the logo picture
+const int32_t BUSY_IN_LOGO_Y = 27;
+const int32_t MIN_RESTORED_WIDTH = 112;  // a smaller restored window is replaced by the default one
+const int32_t MIN_RESTORED_HEIGHT = 27;
 }
 
 void ComputeLayout(int32_t baseUnitX, int32_t baseUnitY, bool newShellLook, KWLayout* layout) {
@@ -19,8 +25,8 @@ void ComputeLayout(int32_t baseUnitX, int32_t baseUnitY, bool newShellLook, KWLa
     }
     l.logoX = l.buttonWidth + 2;
     l.logoY = l.top + (l.bandHeight - l.top - KW_LOGO_HEIGHT) / 2;
-    l.busyX = l.logoX + 19;
-    l.busyY = l.logoY + 27;
+    l.busyX = l.logoX + BUSY_IN_LOGO_X;
+    l.busyY = l.logoY + BUSY_IN_LOGO_Y;
     l.band = {0, 0, 0, l.bandHeight};
     l.tree = {newShellLook ? 0 : -1, l.bandHeight, 0, 0};
     l.topLineWidth = 0;
@@ -40,7 +46,14 @@ void FitLayout(int32_t clientWidth, int32_t clientHeight, int32_t statusHeight, 
 
 bool FitOnScreen(int32_t screenWidth, int32_t screenHeight, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
     bool changed = false;
-    if (*w < 112 || *h < 27) { *x = 10; *y = 10; *w = 490; *h = 490; changed = true; }
+    if (*w < MIN_RESTORED_WIDTH || *h < MIN_RESTORED_HEIGHT) {
+        const SettingsRect& d = SETTINGS_DEFAULT_RECT;
+        *x = d.left;
+        *y = d.top;
+        *w = d.right - d.left;
+        *h = d.bottom - d.top;
+        changed = true;
+    }
     if (*w > screenWidth) { *w = screenWidth; *x = 0; changed = true; }
     if (*h > screenHeight) { *h = screenHeight; *y = 0; changed = true; }
     if (*y < 0) { *y = 0; changed = true; }

@@ -7,7 +7,7 @@
 namespace {
 // Thousandths of an inch to printer pixels, truncating as the printer metrics do.
 int32_t MarginPixels(int32_t margin, int32_t dpi) {
-    return static_cast<int32_t>(static_cast<int64_t>(margin) * dpi / 1000);
+    return static_cast<int32_t>(static_cast<int64_t>(margin) * dpi / PRINT_MARGIN_UNITS_PER_INCH);
 }
 }  // namespace
 

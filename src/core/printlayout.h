@@ -21,8 +21,11 @@ const size_t PRINT_TEXT_BUFFER = 80;          // an item's text: at most 79 char
 struct KWPrintMargins {
     int32_t left, top, right, bottom;
 };
+const int32_t PRINT_MARGIN_UNITS_PER_INCH = 1000;
 
-const KWPrintMargins PRINT_DEFAULT_MARGINS = {1000, 1000, 1000, 1000};
+// An inch on every side.
+const KWPrintMargins PRINT_DEFAULT_MARGINS = {PRINT_MARGIN_UNITS_PER_INCH, PRINT_MARGIN_UNITS_PER_INCH,
+                                              PRINT_MARGIN_UNITS_PER_INCH, PRINT_MARGIN_UNITS_PER_INCH};
 
 // What the printer device context tells, in printer pixels.
 struct KWPrinterMetrics {

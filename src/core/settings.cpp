@@ -25,6 +25,9 @@ CKWString Joined(const char* directory, const char* name) {
     return path;
 }
 
+// The INI file's place: beside the program.
+CKWString IniPathIn(const char* programDirectory) { return Joined(programDirectory, KWLoadString(IDS_INI_FILE)); }
+
 std::unique_ptr<CKWSettingsBackend> BackendFor(PlatRegKey root, const char* registryPath, const char* iniPath) {
     if (registryPath && *registryPath) return std::unique_ptr<CKWSettingsBackend>(new CKWRegistrySettings(root, registryPath));
     return std::unique_ptr<CKWSettingsBackend>(new CKWIniSettings(iniPath));
@@ -32,12 +35,17 @@ std::unique_ptr<CKWSettingsBackend> BackendFor(PlatRegKey root, const char* regi
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The window value: left, top, right, bottom and whether it was minimized.
+const int WINDOW_NUMBERS = 5;
+// A drive policy value: the reachable and the unreachable interval.
+const int POLICY_NUMBERS = 2;
+
 void ReadWindow(CKWSettingsBackend* store, SettingsRecord* settings) {
     CKWString text;
-    int32_t numbers[5];
+    int32_t numbers[WINDOW_NUMBERS];
     bool placed = store->OpenGroup(SETTINGS_GROUP_MAIN_WINDOW) &&
                   store->ReadValue(SETTINGS_VALUE_WINDOW, VALUE_ANY, SETTINGS_VALUE_BUFFER, &text) &&
-                  ParseSettingsNumbers(text, numbers, 5) == 5;
+                  ParseSettingsNumbers(text, numbers, WINDOW_NUMBERS) == WINDOW_NUMBERS;
     store->CloseGroup();
     if (!placed) {
         settings->minimized = false;
@@ -53,9 +61,9 @@ void ReadDrivePolicy(CKWSettingsBackend* store, DrivePolicyTable* table) {
         char name[16];
         snprintf(name, sizeof name, "%ld", static_cast<long>(type));
         CKWString text;
-        int32_t intervals[2];
+        int32_t intervals[POLICY_NUMBERS];
         if (store->ReadValue(name, VALUE_STRING, SETTINGS_VALUE_BUFFER, &text) &&
-            ParseSettingsNumbers(text, intervals, 2) == 2)
+            ParseSettingsNumbers(text, intervals, POLICY_NUMBERS) == POLICY_NUMBERS)
             table->SetDrivePolicy(type, intervals[0], intervals[1]);
     }
     store->CloseGroup();
@@ -70,7 +78,7 @@ void WriteOne(CKWSettingsBackend* store, const char* group, const char* name, co
 
 void SettingsRecord::SetProgramDirectory(const char* directory) {
     programDirectory = directory;
-    if (!programDirectory.IsEmpty()) iniPath = Joined(programDirectory, KWLoadString(IDS_INI_FILE));
+    if (!programDirectory.IsEmpty()) iniPath = IniPathIn(programDirectory);
     SetArchivePath("");
 }
 
@@ -143,7 +151,7 @@ ErrCode SaveArchivePath(const char* path, const char* programDirectory, PlatRegK
     bool registry = registryPath && *registryPath;
     // Without a program directory there is no INI file to write to.
     if (!registry && !(programDirectory && *programDirectory)) return KW_FAILED;
-    CKWString iniPath = registry ? CKWString() : Joined(programDirectory, KWLoadString(IDS_INI_FILE));
+    CKWString iniPath = registry ? CKWString() : IniPathIn(programDirectory);
     std::unique_ptr<CKWSettingsBackend> store = BackendFor(root, registryPath, iniPath);
     if (!store->OpenForWriting()) return KW_FAILED;
     bool written = store->OpenGroup(SETTINGS_GROUP_SETTINGS) && store->WriteValue(SETTINGS_VALUE_ARCHIVE_PATH, path) == 0;

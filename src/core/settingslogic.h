@@ -9,7 +9,7 @@
 #include "../base/kwstring.h"
 
 const int KW_MAX_VERSIONS_LOW = 1;
-const int KW_MAX_VERSIONS_HIGH = 999;
+const int KW_MAX_VERSIONS_HIGH = MAX_KEPT_VERSIONS;
 const int KW_INTERVAL_LOW = 0;
 const int KW_INTERVAL_HIGH = 1000;
 

@@ -27,7 +27,13 @@ void DrivePolicyTable::GetDrivePolicy(int32_t driveType, int32_t* reachableInter
     }
 }
 
+namespace {
+const DrivePolicy DEFAULT_POLICIES[] = {
+    {PLAT_DRIVE_REMOVABLE, 60, 600},
+    {PLAT_DRIVE_REMOTE, 15, 600},
+};
+}
+
 void DrivePolicyTable::SetDefaultDrivePolicy() {
-    SetDrivePolicy(PLAT_DRIVE_REMOVABLE, 60, 600);
-    SetDrivePolicy(PLAT_DRIVE_REMOTE, 15, 600);
+    for (const DrivePolicy& p : DEFAULT_POLICIES) SetDrivePolicy(p.driveType, p.reachableInterval, p.unreachableInterval);
 }

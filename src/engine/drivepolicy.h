@@ -20,6 +20,6 @@ struct DrivePolicyTable {
     void SetDrivePolicy(int32_t driveType, int32_t reachableInterval, int32_t unreachableInterval);
     // A drive type without an entry answers 0 and 0: tested every time.
     void GetDrivePolicy(int32_t driveType, int32_t* reachableInterval, int32_t* unreachableInterval) const;
-    // Removable volumes 60 and 600 seconds, network volumes 15 and 600.
+    // The entries for removable and network volumes (drivepolicy.cpp's table).
     void SetDefaultDrivePolicy();
 };

@@ -45,7 +45,7 @@ void CKWEngine::ScanStep() {
 
     if (spaceThreshold > 0) {
         int64_t free = FreeSpace();
-        if (free < 0 || free <= spaceThreshold) {
+        if (free == FREE_SPACE_UNKNOWN || free <= spaceThreshold) {
             held = true;  // the same document waits for space
             return;
         }
@@ -192,7 +192,7 @@ void CKWEngine::JobFailed(JobResult result) {
         volumeFull = true;
         int64_t free = FreeSpace();
         int64_t raised = spaceThreshold + ENGINE_SPACE_STEP;
-        spaceThreshold = (free == -1 || free < raised) ? raised : free;
+        spaceThreshold = (free == FREE_SPACE_UNKNOWN || free < raised) ? raised : free;
         return;
     }
     Advance();
@@ -235,7 +235,7 @@ CKWString CKWEngine::ArchiveVolumeRoot() {
 
 int64_t CKWEngine::FreeSpace() {
     uint64_t free = 0;
-    if (host.FreeSpace(ArchiveVolumeRoot(), &free) != 0) return -1;
+    if (host.FreeSpace(ArchiveVolumeRoot(), &free) != 0) return FREE_SPACE_UNKNOWN;
     return free > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(free);
 }
 

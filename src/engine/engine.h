@@ -16,7 +16,8 @@ class CKWSaveJob;
 enum : int32_t { ENGINE_SCANNING = 0, ENGINE_CREATE_JOB = 1, ENGINE_SAVE_JOB = 2 };
 
 const uint32_t ENGINE_SCAN_INTERVAL_MS = 1;
-const int64_t ENGINE_SPACE_STEP = 2097152;
+const int64_t ENGINE_SPACE_STEP = 2097152;  // how far each full volume raises the free space awaited
+const int64_t FREE_SPACE_UNKNOWN = -1;      // the system could not tell the free space
 
 // What the last failed job left behind: its document, the folder or file that
 // failed (the archive folder for a full volume or one that cannot be written)
@@ -89,6 +90,7 @@ private:
     void CheckVersionsOnce(KWItem document);
     void Advance();
     KWItem FirstDocumentFrom(KWItem category);
+    // The archive volume's free bytes, or FREE_SPACE_UNKNOWN.
     int64_t FreeSpace();
 
     CKWArchiveDirectory& archiveDirectory;

@@ -1,14 +1,10 @@
 #include "headless.h"
 
-#include "../base/strings.h"
-#include "../resources/kwstrings.h"
-
 CKWHeadlessTracker::CKWHeadlessTracker(const char* archivePath, const DrivePolicyTable& policy,
                                        CKWEngineSystem& host)
     : catalog(&tree, &icons, &types), engine(archiveDirectory, catalog, true, policy, host) {
     archiveDirectory.SetPath(archivePath);
     catalog.SetArchiveDirectory(&archiveDirectory);
-    catalog.SetCatalogFileName(KWLoadString(IDS_CATALOG_FILE));
     catalog.SetStateIcons(CKWFixedIcons::DEFAULT_ICON, CKWFixedIcons::NO_ICON);
     catalog.SetOwner(this);
 }

@@ -1,8 +1,10 @@
 #include "volumecache.h"
 
+#include <climits>
 #include <new>
 
 #include "../base/paths.h"
+#include "../catalog/catalogtext.h"
 
 CKWEngineSystem& RealSystem() {
     static CKWEngineSystem system;
@@ -10,9 +12,10 @@ CKWEngineSystem& RealSystem() {
 }
 
 int32_t SecondsBetween(FileTime a, FileTime b) {
-    int64_t d = static_cast<int64_t>(a) / 10000000 - static_cast<int64_t>(b) / 10000000;
-    if (d > 2147483647) return 2147483647;
-    if (d < -2147483647) return -2147483647;
+    const int64_t tick = static_cast<int64_t>(FILE_TIME_TICKS_PER_SECOND);
+    int64_t d = static_cast<int64_t>(a) / tick - static_cast<int64_t>(b) / tick;
+    if (d > INT32_MAX) return INT32_MAX;
+    if (d < -INT32_MAX) return -INT32_MAX;
     return static_cast<int32_t>(d);
 }
 

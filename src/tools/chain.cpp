@@ -1,6 +1,7 @@
 #include "chain.h"
 
 #include <cstdio>
+#include <string>
 
 bool ReadChain(const char* archivePath, std::vector<ChainSegment>* segments, std::string* problem) {
     KWFile file;
@@ -12,10 +13,11 @@ bool ReadChain(const char* archivePath, std::vector<ChainSegment>* segments, std
     int32_t size = 0;
     err = FileGetSize(file, &size);
     char buf[160];
-    bool ok = err == 0;
+    bool ok = err == STATUS_OK;
     if (!ok) *problem = PlatErrorText(StatusToSystemError(err));
     if (ok && size < static_cast<int32_t>(ARCHIVE_HEADER_SIZE)) {
-        snprintf(buf, sizeof buf, "the file is %ld bytes, shorter than its 4096-byte header", static_cast<long>(size));
+        snprintf(buf, sizeof buf, "the file is %ld bytes, shorter than its %lu-byte header", static_cast<long>(size),
+                 static_cast<unsigned long>(ARCHIVE_HEADER_SIZE));
         *problem = buf;
         ok = false;
     }
@@ -34,9 +36,10 @@ bool ReadChain(const char* archivePath, std::vector<ChainSegment>* segments, std
             break;
         }
         if (s.header.length < SEGMENT_HEADER_SIZE || offset + s.header.length > static_cast<uint64_t>(size)) {
+            std::string cause = s.header.length < SEGMENT_HEADER_SIZE ? "below " + std::to_string(SEGMENT_HEADER_SIZE)
+                                                                      : std::string("past the end of the file");
             snprintf(buf, sizeof buf, "the segment at offset %llu has length %lu, %s",
-                     static_cast<unsigned long long>(offset), static_cast<unsigned long>(s.header.length),
-                     s.header.length < SEGMENT_HEADER_SIZE ? "below 536" : "past the end of the file");
+                     static_cast<unsigned long long>(offset), static_cast<unsigned long>(s.header.length), cause.c_str());
             *problem = buf;
             ok = false;
             break;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../catalog/catalogtext.h"
 #include "kwarc_help.h"
 
 namespace {
@@ -73,31 +74,28 @@ std::string FullPath(const char* path) {
 }
 
 long ParseIndex(const char* text) {
-    if (!text || !*text || strlen(text) > 6) return -1;
+    const size_t MAX_DIGITS = 6;  // far beyond any index or context, and no overflow
+    if (!text || !*text || strlen(text) > MAX_DIGITS) return -1;
     for (const char* p = text; *p; ++p)
         if (*p < '0' || *p > '9') return -1;
     return strtol(text, nullptr, 10);
 }
 
 std::string IsoTime(FileTime time) {
-    int64_t secs = static_cast<int64_t>(time / 10000000ULL) - 11644473600LL;
-    int64_t days = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
-    int64_t rest = secs - days * 86400;
-    // Days since 1970-01-01 to a civil date.
-    int64_t z = days + 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t y = yoe + era * 400;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    if (m <= 2) ++y;
+    PlatLocalTime utc = {};
+    CivilFields(static_cast<int64_t>(time / FILE_TIME_TICKS_PER_SECOND) -
+                    static_cast<int64_t>(FILE_TIME_UNIX_EPOCH / FILE_TIME_TICKS_PER_SECOND),
+                &utc);
     char buf[128];
-    snprintf(buf, sizeof buf, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(y),
-             static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(rest / 3600),
-             static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+    snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.year, utc.month, utc.day, utc.hour, utc.minute,
+             utc.second);
+    return buf;
+}
+
+std::string SettingsText(const ItemSettings& s) {
+    char buf[160];
+    snprintf(buf, sizeof buf, "trigger %s, maximum %d, interval %dd %dh %dm", s.saveTrigger ? "closed" : "saved",
+             s.maxVersions, s.intervalDays, s.intervalHours, s.intervalMinutes);
     return buf;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "../archive/itemsettings.h"
 #include "../base/errcode.h"
 
 // The whole tool: argv[0] is the program, argv[1] the command.
@@ -43,3 +44,5 @@ std::string FullPath(const char* path);
 long ParseIndex(const char* text);
 // UTC, ISO 8601 with seconds ("2026-12-18T08:13:00Z").
 std::string IsoTime(FileTime time);
+// "trigger saved, maximum 50, interval 0d 0h 0m"
+std::string SettingsText(const ItemSettings& s);

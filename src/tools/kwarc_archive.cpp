@@ -8,13 +8,12 @@
 #include "../archive/extract.h"
 #include "../archive/savejob.h"
 #include "../base/paths.h"
+#include "../catalog/records.h"
 #include "chain.h"
 #include "kwarc.h"
 #include "versions.h"
 
 namespace {
-const ItemSettings kDefaultSettings = {0, 0, 50, 0, 0, 0};
-
 template <class Job>
 JobResult RunJob(Job& job) {
     JobResult s;
@@ -39,7 +38,7 @@ std::string FailedStorePath(const CKWArchiveDirectory& directory, const char* do
 int CreateArchive(CKWArchiveDirectory& directory, const char* document) {
     ErrCode err = directory.Create();
     if (err) return err == KW_FAILED ? FailText(directory.GetPath(), "is not a folder") : Fail(directory.GetPath(), err);
-    CKWCreateArchiveJob job(directory.GetPath(), document, kDefaultSettings);
+    CKWCreateArchiveJob job(directory.GetPath(), document, StartupDefaultSettings());
     err = RunJob(job);
     if (err) return Fail(FailedStorePath(directory, document, nullptr, err).c_str(), err);
     printf("%s\n", job.ArchiveName().Get());
@@ -115,8 +114,7 @@ int CmdInfo(int argc, char** argv) {
     if (!err) err = ReadSettings(argv[0], &s);
     if (err) return Fail(argv[0], err);
     printf("document: %s\n", documentPath.Get());
-    printf("settings: trigger %s, maximum %d, interval %dd %dh %dm\n", s.saveTrigger ? "closed" : "saved",
-           s.maxVersions, s.intervalDays, s.intervalHours, s.intervalMinutes);
+    printf("settings: %s\n", SettingsText(s).c_str());
     std::vector<ChainSegment> chain;
     std::string problem;
     bool whole = ReadChain(argv[0], &chain, &problem);

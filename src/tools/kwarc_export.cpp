@@ -17,7 +17,7 @@
 namespace {
 const int kMoveAttempts = 10;
 
-// Makes the folder and any missing folders above it; -1 when a file is in the way.
+// Makes the folder and any missing folders above it; KW_FAILED when a file is in the way.
 ErrCode MakeFolders(const CKWString& folder) {
     uint32_t attributes = 0;
     if (PlatGetAttributes(folder, &attributes) == 0) return (attributes & PLAT_ATTR_DIRECTORY) ? 0 : KW_FAILED;
@@ -159,5 +159,5 @@ int CmdExport(int argc, char** argv) {
         }
     }
     if (newerIsTemporary) PlatDeleteFile(newer);
-    return failures || !versions.whole ? 1 : 0;
+    return failures || !versions.whole ? KWARC_EXIT_FAILED : 0;
 }

@@ -24,6 +24,7 @@ std::atomic<bool> g_stop(false);
 void OnStopSignal(int) { g_stop = true; }
 
 const uint32_t PASS_INTERVAL_MS = 3000;
+const uint32_t STOP_POLL_MS = 100;  // how soon a watching scan notices Ctrl+C between passes
 // A catalog file that a reader or the owner holds for a moment: how often and
 // how long to wait for it.
 const int BUSY_TRIES = 40;
@@ -50,7 +51,7 @@ public:
                 return FailText(dir.GetPath(), FillInserts(KWLoadString(IDS_ARCHIVE_IN_USE_REFUSAL),
                                                            OwnerKindName(holder)).Get());
             if (err) return Fail(dir.GetPath(), err);
-            RemoveStaleCatalogFiles(dir.GetPath(), KWLoadString(IDS_CATALOG_FILE));
+            RemoveStaleCatalogFiles(dir.GetPath(), Catalog().CatalogFileName());
         }
         err = LoadCatalogFile(&tracker->Catalog());
         // The owner holds the file for the moment it saves it: wait that out.
@@ -81,11 +82,7 @@ public:
         Catalog().SetChanged(false);
         return 0;
     }
-    CKWString CatalogPath() {
-        CKWString path = tracker->ArchiveDirectory().GetPath();
-        AppendPathComponent(&path, KWLoadString(IDS_CATALOG_FILE));
-        return path;
-    }
+    CKWString CatalogPath() { return CatalogFilePath(Catalog()); }
     CKWCatalog& Catalog() { return tracker->Catalog(); }
     CKWEngine& Engine() { return tracker->Engine(); }
 
@@ -94,13 +91,6 @@ private:
     CKWOwnerLock lock;  // let go after the tracker, whose end may still save
     std::unique_ptr<CKWHeadlessTracker> tracker;
 };
-
-std::string SettingsText(const ItemSettings& s) {
-    char buf[160];
-    snprintf(buf, sizeof buf, "trigger %s, maximum %d, interval %dd %dh %dm", s.saveTrigger ? "closed" : "saved",
-             s.maxVersions, s.intervalDays, s.intervalHours, s.intervalMinutes);
-    return buf;
-}
 
 std::string KindWord(PathKind kind) {
     switch (kind) {
@@ -205,7 +195,7 @@ int CmdTrack(int argc, char** argv) {
     }
     if (int code = session.Save()) return code;
     for (const std::string& line : outcomes) printf("%s\n", line.c_str());
-    return failures ? 1 : 0;
+    return failures ? KWARC_EXIT_FAILED : 0;
 }
 
 int CmdScan(int argc, char** argv) {
@@ -221,8 +211,8 @@ int CmdScan(int argc, char** argv) {
     do {
         code = RunPass(session, report);
         // Between passes, and while the volume is full, wait: never spin.
-        for (uint32_t waited = 0; watch && !g_stop && !code && waited < PASS_INTERVAL_MS; waited += 100)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (uint32_t waited = 0; watch && !g_stop && !code && waited < PASS_INTERVAL_MS; waited += STOP_POLL_MS)
+            std::this_thread::sleep_for(std::chrono::milliseconds(STOP_POLL_MS));
     } while (watch && !g_stop && !code);
     // Stopping abandons a running job: its destructor removes its files.
     session.Engine().SetEnabled(false);
@@ -230,7 +220,7 @@ int CmdScan(int argc, char** argv) {
     if (code) return code;  // the save that failed has said why
     int saved = session.Save();
     if (saved) return saved;
-    return report.failed || report.volumeFull ? 1 : 0;
+    return report.failed || report.volumeFull ? KWARC_EXIT_FAILED : 0;
 }
 
 int CmdCatalog(int argc, char** argv) {

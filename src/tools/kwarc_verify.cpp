@@ -1,9 +1,11 @@
 // kwarc verify: the chain's shape, the header, and every kept version rebuilt.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "../archive/archivefile.h"
 #include "../archive/jobfiles.h"
+#include "../core/settingslogic.h"
 #include "../delta/patch.h"
 #include "chain.h"
 #include "kwarc.h"
@@ -25,12 +27,13 @@ bool CheckHeader(const char* archivePath, std::string* problem) {
         FileClose(file);
     }
     if (err) {
-        *problem = err == STATUS_END_OF_FILE ? "the file is shorter than its 4096-byte header"
-                                             : PlatErrorText(StatusToSystemError(err));
+        *problem = err == STATUS_END_OF_FILE
+                       ? "the file is shorter than its " + std::to_string(ARCHIVE_HEADER_SIZE) + "-byte header"
+                       : PlatErrorText(StatusToSystemError(err));
         return false;
     }
     if (header.formatTag != ARCHIVE_FORMAT_TAG) {
-        *problem = "the format tag is not 256: this is not an archive file";
+        *problem = "the format tag is not " + std::to_string(ARCHIVE_FORMAT_TAG) + ": this is not an archive file";
         return false;
     }
     bool terminated = false;
@@ -39,8 +42,9 @@ bool CheckHeader(const char* archivePath, std::string* problem) {
         *problem = "the document path has no terminator";
         return false;
     }
-    if (header.settings.maxVersions < 1 || header.settings.maxVersions > 999) {
-        *problem = "the maximum number of versions is outside 1 to 999";
+    if (header.settings.maxVersions < KW_MAX_VERSIONS_LOW || header.settings.maxVersions > KW_MAX_VERSIONS_HIGH) {
+        *problem = "the maximum number of versions is outside " + std::to_string(KW_MAX_VERSIONS_LOW) + " to " +
+                   std::to_string(KW_MAX_VERSIONS_HIGH);
         return false;
     }
     return true;

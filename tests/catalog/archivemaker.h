@@ -5,6 +5,13 @@
 
 #include "archive/itemsettings.h"
 #include "base/stream.h"
+#include "catalog/catalogtext.h"
+
+// 1 January 2024, 00:00 UTC, plus `minutes`: the times of the tests' versions.
+inline FileTime MinutesIntoTheYear(int minutes) {
+    const FileTime jan2024 = 133485408000000000ULL;
+    return jan2024 + static_cast<FileTime>(minutes) * 60 * FILE_TIME_TICKS_PER_SECOND;
+}
 
 struct MadeVersion {
     std::string name;

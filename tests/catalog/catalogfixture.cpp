@@ -1,5 +1,6 @@
 #include "catalogfixture.h"
 
+#include "archivemaker.h"
 #include "base/paths.h"
 #include "catalog/catalogtext.h"
 
@@ -84,7 +85,15 @@ std::vector<std::string> CatalogTest::Texts(KWItem parent) {
     return texts;
 }
 
-FileTime TimeAt(int minutes) {
-    const FileTime jan2024 = 133485408000000000ULL + 12ULL * 36000000000ULL;
-    return jan2024 + static_cast<FileTime>(minutes) * 600000000ULL;
+ArchiveFolderTest::ArchiveFolderTest() {
+    archives = dir / "archives";
+    PlatCreateDirectory(archives.c_str());
+    archive.SetPath(archives.c_str());
+    catalog.SetArchiveDirectory(&archive);
 }
+
+std::string ArchiveFolderTest::InArchives(const std::string& name) const {
+    return archives + PLAT_PATH_SEPARATOR + name;
+}
+
+FileTime TimeAt(int minutes) { return MinutesIntoTheYear(12 * 60 + minutes); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archivedirectory.h"
 #include "catalog/catalog.h"
 #include "catalog/memorytree.h"
 #include "support/fsfixture.h"
@@ -54,6 +55,17 @@ protected:
     FakeFileTypes types;
     RecordingOwner owner;
     CKWCatalog catalog;
+};
+
+// A catalog whose archive folder is "archives" in the test folder.
+class ArchiveFolderTest : public CatalogTest {
+protected:
+    ArchiveFolderTest();
+    // A file in the archive folder.
+    std::string InArchives(const std::string& name) const;
+
+    std::string archives;
+    CKWArchiveDirectory archive;
 };
 
 // 1 January 2024, 12:00 UTC, plus `minutes`.

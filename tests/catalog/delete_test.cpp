@@ -2,21 +2,14 @@
 
 #include <cstring>
 
-#include "archive/archivedirectory.h"
 #include "archive/archivefile.h"
 #include "archivemaker.h"
 #include "catalog/catalogtext.h"
 #include "catalogfixture.h"
 
 namespace {
-class DeleteTest : public CatalogTest {
+class DeleteTest : public ArchiveFolderTest {
 protected:
-    DeleteTest() {
-        archives = dir / "archives";
-        PlatCreateDirectory(archives.c_str());
-        archive.SetPath(archives.c_str());
-        catalog.SetArchiveDirectory(&archive);
-    }
     // A tracked document with an archive of `count` versions and items for them.
     KWItem Tracked(const std::string& name, int count, int16_t maxVersions = 50) {
         KWItem doc = Add(Doc(name));
@@ -28,7 +21,7 @@ protected:
         }
         ItemSettings settings = StartupDefaultSettings();
         settings.maxVersions = maxVersions;
-        MakeArchive(ArchivePath(archiveName), Doc(name, false), settings, versions);
+        MakeArchive(InArchives(archiveName), Doc(name, false), settings, versions);
         DocumentItem record = *catalog.GetDocumentRecord(doc);
         record.archiveName = archiveName.c_str();
         record.settings = settings;
@@ -36,18 +29,12 @@ protected:
         owner.notices.clear();
         return doc;
     }
-    std::string ArchivePath(const std::string& archiveName) {
-        return archives + PLAT_PATH_SEPARATOR + archiveName;
-    }
     KWItem VersionAt(KWItem doc, int index) {
         KWItem v = catalog.FirstVersion(doc);
         while (index-- > 0) v = catalog.NextVersion(v);
         return v;
     }
     std::string VText(const std::string& name, int minute) { return VersionText(name.c_str(), TimeAt(minute)).Get(); }
-
-    std::string archives;
-    CKWArchiveDirectory archive;
 };
 
 const uint32_t KEPT = SEGMENT_WRITTEN, GONE = SEGMENT_WRITTEN | SEGMENT_DELETED,
@@ -56,17 +43,17 @@ const uint32_t KEPT = SEGMENT_WRITTEN, GONE = SEGMENT_WRITTEN | SEGMENT_DELETED,
 
 TEST_F(DeleteTest, DeletingAVersionFlagsItsSegmentThenRemovesTheItem) {
     KWItem doc = Tracked("Plan.doc", 3);
-    size_t size = ReadWholeFile(ArchivePath("Plan.kwd")).size();
+    size_t size = ReadWholeFile(InArchives("Plan.kwd")).size();
     ASSERT_EQ(catalog.DeleteVersion(VersionAt(doc, 1)), 0);
     EXPECT_EQ(owner.notices, (std::vector<std::string>{"archive " + VText("Plan.doc", 1), "deleting " + VText("Plan.doc", 1)}));
-    EXPECT_EQ(SegmentFlags(ArchivePath("Plan.kwd")), (std::vector<uint32_t>{KEPT, GONE, NEWEST}));
+    EXPECT_EQ(SegmentFlags(InArchives("Plan.kwd")), (std::vector<uint32_t>{KEPT, GONE, NEWEST}));
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{VText("Plan.doc", 0), VText("Plan.doc", 2)}));
-    EXPECT_EQ(ReadWholeFile(ArchivePath("Plan.kwd")).size(), size);
+    EXPECT_EQ(ReadWholeFile(InArchives("Plan.kwd")).size(), size);
 
     // Index 1 is now the newest, which is refused; so is a missing archive.
     EXPECT_NE(catalog.DeleteVersion(VersionAt(doc, 1)), 0);
     EXPECT_EQ(catalog.CountVersions(doc), 2);
-    PlatDeleteFile(ArchivePath("Plan.kwd").c_str());
+    PlatDeleteFile(InArchives("Plan.kwd").c_str());
     EXPECT_EQ(catalog.DeleteVersion(VersionAt(doc, 0)), ERR_FILE_NOT_FOUND);
     EXPECT_EQ(catalog.CountVersions(doc), 2);
     EXPECT_EQ(catalog.DeleteVersion(doc), KW_FAILED) << "a document is no version";
@@ -76,7 +63,7 @@ TEST_F(DeleteTest, PruningDeletesTheOldestBeyondTheMaximum) {
     KWItem doc = Tracked("Plan.doc", 5, 2);
     ASSERT_EQ(catalog.PruneVersions(doc), 0);
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{VText("Plan.doc", 3), VText("Plan.doc", 4)}));
-    EXPECT_EQ(SegmentFlags(ArchivePath("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, GONE, KEPT, NEWEST}));
+    EXPECT_EQ(SegmentFlags(InArchives("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, GONE, KEPT, NEWEST}));
     EXPECT_EQ(owner.notices.size(), 6u);
     ASSERT_EQ(catalog.PruneVersions(doc), 0) << "nothing beyond the maximum";
     EXPECT_EQ(catalog.CountVersions(doc), 2);
@@ -88,7 +75,7 @@ TEST_F(DeleteTest, PruningThatFailsTriesOnlyItsPlannedDeletions) {
     EXPECT_EQ(catalog.PruneVersions(doc), ERR_SHARING_VIOLATION);
     // The first try failed and the oldest was tried again: two of three went.
     EXPECT_EQ(catalog.CountVersions(doc), 2);
-    EXPECT_EQ(SegmentFlags(ArchivePath("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, KEPT, NEWEST}));
+    EXPECT_EQ(SegmentFlags(InArchives("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, KEPT, NEWEST}));
     EXPECT_EQ(Text(catalog.FirstVersion(doc)), VText("Plan.doc", 2));
 }
 
@@ -96,7 +83,7 @@ TEST_F(DeleteTest, DeletingADocumentDeletesItsArchive) {
     KWItem doc = Tracked("Plan.doc", 2);
     KWItem category = catalog.ParentOf(doc);
     ASSERT_EQ(catalog.DeleteDocument(doc), 0);
-    EXPECT_FALSE(FileExists(ArchivePath("Plan.kwd")));
+    EXPECT_FALSE(FileExists(InArchives("Plan.kwd")));
     EXPECT_EQ(owner.notices, (std::vector<std::string>{"deleting Plan.doc", "deleting " + VText("Plan.doc", 0),
                                                         "deleting " + VText("Plan.doc", 1)}));
     EXPECT_EQ(catalog.CountDocuments(category), 0) << "the category stays, empty";
@@ -104,7 +91,7 @@ TEST_F(DeleteTest, DeletingADocumentDeletesItsArchive) {
 
     // An archive deleted by hand counts as deleted; a document without one has none to delete.
     KWItem again = Tracked("Other.doc", 1);
-    PlatDeleteFile(ArchivePath("Other.kwd").c_str());
+    PlatDeleteFile(InArchives("Other.kwd").c_str());
     EXPECT_EQ(catalog.DeleteDocument(again), 0);
     EXPECT_EQ(catalog.DeleteDocument(Add(Doc("Fresh.doc"))), 0);
     EXPECT_EQ(catalog.CountDocuments(category), 0);
@@ -114,7 +101,7 @@ TEST_F(DeleteTest, ArchiveThatCannotBeDeletedKeepsTheDocument) {
     KWItem doc = Tracked("Plan.doc", 2);
     PlatArmFault(PLAT_FAULT_DELETE, 1, ERR_SHARING_VIOLATION, "Plan.kwd");
     EXPECT_EQ(catalog.DeleteDocument(doc), ERR_SHARING_VIOLATION);
-    EXPECT_TRUE(FileExists(ArchivePath("Plan.kwd")));
+    EXPECT_TRUE(FileExists(InArchives("Plan.kwd")));
     EXPECT_EQ(catalog.CountVersions(doc), 2);
     EXPECT_TRUE(owner.notices.empty());
 }
@@ -125,12 +112,12 @@ TEST_F(DeleteTest, DeletingACategoryDeletesEveryArchiveFirst) {
     KWItem category = catalog.ParentOf(a);
     PlatArmFault(PLAT_FAULT_DELETE, 1, ERR_ACCESS_DENIED, "Beta.kwd");
     EXPECT_EQ(catalog.DeleteCategory(category), ERR_ACCESS_DENIED);
-    EXPECT_FALSE(FileExists(ArchivePath("Alpha.kwd")));
+    EXPECT_FALSE(FileExists(InArchives("Alpha.kwd")));
     EXPECT_EQ(Texts(category), std::vector<std::string>{"Beta.doc"});
 
     owner.notices.clear();
     ASSERT_EQ(catalog.DeleteCategory(category), 0);
-    EXPECT_FALSE(FileExists(ArchivePath("Beta.kwd")));
+    EXPECT_FALSE(FileExists(InArchives("Beta.kwd")));
     EXPECT_EQ(catalog.CountCategories(), 0);
     EXPECT_EQ(owner.notices.back(), "deleting Word Document") << "the category goes last";
 }
@@ -157,7 +144,7 @@ TEST_F(DeleteTest, NewSettingsGoIntoTheRecordAndTheHeaderAndPruneTheOldest) {
     ASSERT_EQ(archive.ReadSettings("Plan.kwd", &header), 0);
     EXPECT_TRUE(Same(header, wanted));
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{VText("Plan.doc", 3), VText("Plan.doc", 4)}));
-    EXPECT_EQ(SegmentFlags(ArchivePath("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, GONE, KEPT, NEWEST}));
+    EXPECT_EQ(SegmentFlags(InArchives("Plan.kwd")), (std::vector<uint32_t>{GONE, GONE, GONE, KEPT, NEWEST}));
     EXPECT_TRUE(catalog.IsChanged());
 
     // A document without an archive has only its record to change.
@@ -183,7 +170,7 @@ TEST_F(DeleteTest, SettingsTheArchiveRefusesAreAnsweredAndLeaveItAsItWas) {
         SCOPED_TRACE(c.what);
         catalog.RemoveAllItems();
         KWItem doc = Tracked("Plan.doc", 3);
-        const std::string path = ArchivePath("Plan.kwd");
+        const std::string path = InArchives("Plan.kwd");
         const std::string before = ReadWholeFile(path);
         const ItemSettings wanted = Rules(1, 2, 0);
         CKWArchiveLock held;
@@ -218,14 +205,14 @@ TEST_F(DeleteTest, SettingsTheArchiveRefusesAreAnsweredAndLeaveItAsItWas) {
 
 TEST_F(DeleteTest, ForgettingAnArchiveRemovesItsVersionItemsAndName) {
     KWItem doc = Tracked("Plan.doc", 3);
-    const std::string before = ReadWholeFile(ArchivePath("Plan.kwd"));
+    const std::string before = ReadWholeFile(InArchives("Plan.kwd"));
     catalog.SetChanged(false);
     ASSERT_EQ(catalog.ForgetArchive(doc), 0);
     EXPECT_EQ(catalog.CountVersions(doc), 0);
     EXPECT_TRUE(catalog.GetDocumentRecord(doc)->archiveName.IsEmpty());
     EXPECT_EQ(catalog.FindDocument(catalog.ParentOf(doc), Doc("Plan.doc", false).c_str()), doc);
     EXPECT_TRUE(catalog.IsChanged());
-    EXPECT_TRUE(SameBytes(before, ReadWholeFile(ArchivePath("Plan.kwd")))) << "the archive is not touched";
+    EXPECT_TRUE(SameBytes(before, ReadWholeFile(InArchives("Plan.kwd")))) << "the archive is not touched";
 
     // With no version items to remove, the name alone leaves the catalog unchanged.
     KWItem bare = Tracked("Bare.doc", 0);

@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "archive/archivedirectory.h"
 #include "archivemaker.h"
 #include "catalog/catalogtext.h"
 #include "catalogfixture.h"
 
 namespace {
-class DropTest : public CatalogTest {
+class DropTest : public ArchiveFolderTest {
 protected:
     DropTest() {
-        archives = dir / "archives";
-        PlatCreateDirectory(archives.c_str());
-        archive.SetPath(archives.c_str());
-        catalog.SetArchiveDirectory(&archive);
         settings = StartupDefaultSettings();
         settings.maxVersions = 7;
         settings.saveTrigger = 1;
@@ -22,7 +17,6 @@ protected:
         PlatCreateDirectory((dir / "elsewhere").c_str());
         return dir / "elsewhere" + PLAT_PATH_SEPARATOR + "Report.kwd";
     }
-    std::string InArchives(const std::string& name) { return archives + PLAT_PATH_SEPARATOR + name; }
     // An archive of Report.doc: four segments, the second one deleted.
     std::string MakeReportArchive(const std::string& path) {
         MakeArchive(path, Doc("docs/Report.doc", false), settings,
@@ -34,8 +28,6 @@ protected:
         return catalog.AddDroppedFile(path.c_str(), item, copyRefused);
     }
 
-    std::string archives;
-    CKWArchiveDirectory archive;
     ItemSettings settings;
 };
 }

@@ -32,7 +32,7 @@ TEST(Records, SpecialTypesAreStoredWhenClosed) {
         EXPECT_EQ(IsClosedTriggerType(c.extension), c.closed) << c.extension;
         ItemSettings s = NewCategorySettings(defaults, c.extension);
         EXPECT_EQ(s.saveTrigger, c.closed ? 1 : 0) << c.extension;
-        EXPECT_EQ(s.maxVersions, 7) << "the rest comes from the defaults";
+        EXPECT_EQ(s.maxVersions, 7) << c.extension << ": the rest comes from the defaults";
     }
 }
 
@@ -89,8 +89,8 @@ TEST(TypeDescription, FallsBackToApplicationThenExtension) {
     for (const Case& c : cases) {
         CKWString display, type;
         GetTypeDescription(&types, c.path, &display, &type);
-        EXPECT_STREQ(display, c.display);
-        EXPECT_STREQ(type, c.type);
+        EXPECT_STREQ(display, c.display) << c.path;
+        EXPECT_STREQ(type, c.type) << c.path;
     }
     CKWNoFileTypes none;
     CKWString display, type, application("kept");

@@ -136,7 +136,7 @@ TEST_F(TreeTest, ProgramsAndIconFilesGetTheirIcons) {
         CKWCatalog cat(&t, &shellIcons, &types);
         CKWString program;
         int32_t categoryIcon = -7, documentIcon = -7;
-        EXPECT_EQ(cat.ChooseIcons(Doc(c.name, false).c_str(), &program, &categoryIcon, &documentIcon), 0);
+        EXPECT_EQ(cat.ChooseIcons(Doc(c.name, false).c_str(), &program, &categoryIcon, &documentIcon), 0) << c.name;
         EXPECT_STREQ(program, c.program) << c.name;
         EXPECT_EQ(categoryIcon, c.categoryIcon) << c.name;
         EXPECT_EQ(documentIcon, c.documentIcon) << c.name;

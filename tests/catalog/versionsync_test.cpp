@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "archive/archivedirectory.h"
 #include "archivemaker.h"
 #include "catalog/versionsync.h"
 #include "catalogfixture.h"
 
 namespace {
-class VersionSyncTest : public CatalogTest {
+class VersionSyncTest : public ArchiveFolderTest {
 protected:
     VersionSyncTest() {
-        archives = dir / "archives";
-        PlatCreateDirectory(archives.c_str());
-        archive.SetPath(archives.c_str());
-        catalog.SetArchiveDirectory(&archive);
         document = Add(Doc("docs/Report.doc"));
         DocumentItem record = *catalog.GetDocumentRecord(document);
         record.archiveName = "Report.kwd";
@@ -20,7 +15,7 @@ protected:
         catalog.ReplaceDocumentRecord(document, record);
     }
     void MakeReportArchive(const std::vector<MadeVersion>& versions) {
-        MakeArchive(archives + PLAT_PATH_SEPARATOR + "Report.kwd", Doc("docs/Report.doc", false),
+        MakeArchive(InArchives("Report.kwd"), Doc("docs/Report.doc", false),
                     StartupDefaultSettings(), versions);
     }
     std::vector<FileTime> Times() {
@@ -30,8 +25,6 @@ protected:
         return times;
     }
 
-    std::string archives;
-    CKWArchiveDirectory archive;
     KWItem document = KW_NO_ITEM;
 };
 
@@ -88,7 +81,7 @@ TEST_F(VersionSyncTest, ADamagedOrMissingArchiveChangesNothing) {
     EXPECT_EQ(ERR_FILE_NOT_FOUND, SyncVersionsWithArchive(catalog, document));
 
     MakeReportArchive({{"Report.doc", TimeAt(1), false}, {"Report.doc", TimeAt(2), false}});
-    std::string path = archives + PLAT_PATH_SEPARATOR + "Report.kwd";
+    std::string path = InArchives("Report.kwd");
     std::string bytes = ReadWholeFile(path);
     WriteWholeFile(path, bytes.substr(0, bytes.size() - 1));  // cut inside the newest segment
     EXPECT_NE(0, SyncVersionsWithArchive(catalog, document));

@@ -34,8 +34,3 @@ std::string StoreVersions(const CKWArchiveDirectory& archives, const std::string
     }
     return name;
 }
-
-FileTime MinutesIntoTheYear(int minutes) {
-    const FileTime jan2024 = 133485408000000000ULL;
-    return jan2024 + static_cast<FileTime>(minutes) * 600000000ULL;
-}

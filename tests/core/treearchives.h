@@ -6,6 +6,7 @@
 
 #include "archive/archivedirectory.h"
 #include "base/errcode.h"
+#include "catalog/archivemaker.h"
 
 struct StoredVersion {
     std::string content;
@@ -17,6 +18,3 @@ struct StoredVersion {
 // job failed. The document is left with the last content.
 std::string StoreVersions(const CKWArchiveDirectory& archives, const std::string& documentPath,
                           const std::vector<StoredVersion>& versions);
-
-// A time on 1 January 2024 plus `minutes`.
-FileTime MinutesIntoTheYear(int minutes);

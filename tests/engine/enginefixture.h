@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "catalog/catalogtext.h"
 #include "engine/headless.h"
 #include "support/fsfixture.h"
 
@@ -20,7 +21,7 @@ public:
     uint64_t freeBytes_ = 1ULL << 40;
 };
 
-const FileTime kSecond = 10000000ULL;
+const FileTime kSecond = FILE_TIME_TICKS_PER_SECOND;
 const FileTime kMinute = 60 * kSecond;
 
 class EngineTest : public FsTest {

@@ -2,16 +2,8 @@
 # kwarc's help, usage errors, export and diff, driven as a user would:
 # kwarc_cli_test.sh [RUNNER...] KWARC
 set -u
-KWARC=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
-
-fail() { failures=$((failures + 1)); echo "FAILED: $*"; }
-kw() { "${KWARC[@]}" "$@" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+. "$here/kwarc_common.sh"
 # expect STATUS DESCRIPTION ARGS...: runs kwarc, output in out.txt and err.txt.
 expect() {
   local status=$1 what=$2; shift 2
@@ -23,7 +15,6 @@ expect() {
 }
 has() { grep -q -- "$2" "$1" || { fail "$1 lacks '$2'"; cat "$1"; }; }
 lacks() { ! grep -q -- "$2" "$1" || { fail "$1 has '$2'"; cat "$1"; }; }
-same() { cmp -s "$1" "$2" || fail "$1 differs from $2"; }
 # mtime PATH: seconds since 1970.
 mtime() { date -r "$1" +%s; }
 # store_versions ARCHIVE_DIR DOCUMENT FILE...: each FILE becomes the next version,
@@ -209,5 +200,4 @@ if [ $# -eq 1 ]; then
   has out.txt "^Versions 0 and 1 differ: 5 and 6 bytes$"
 fi
 
-echo "$passes passed, $failures failed"
-[ $failures -eq 0 ]
+finish

@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
 # Drives kwarc as a user would: kwarc_test.sh KWARC [RUNNER...]
 set -u
-KWARC=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
+. "$(dirname "$0")/kwarc_common.sh"
 
 check() {  # description, command...: the command must succeed
   local what=$1; shift
   if "$@" >out.txt 2>err.txt; then passes=$((passes + 1)); else
-    failures=$((failures + 1)); echo "FAILED: $what"; cat out.txt err.txt; fi
+    fail "$what"; cat out.txt err.txt; fi
 }
 refuse() {  # description, command...: the command must fail with one line on stderr
   local what=$1; shift
@@ -19,9 +14,7 @@ refuse() {  # description, command...: the command must fail with one line on st
   elif [ "$(wc -l <err.txt)" -lt 1 ]; then failures=$((failures + 1)); echo "FAILED (silent): $what"
   else passes=$((passes + 1)); fi
 }
-has() { grep -q -- "$1" out.txt || { failures=$((failures + 1)); echo "FAILED: output lacks '$1'"; cat out.txt; }; }
-same() { cmp -s "$1" "$2" || { failures=$((failures + 1)); echo "FAILED: $1 differs from $2"; }; }
-kw() { "${KWARC[@]}" "$@" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+has() { grep -q -- "$1" out.txt || { fail "output lacks '$1'"; cat out.txt; }; }
 
 # Archive commands.
 printf 'first version\n' > Report.txt
@@ -87,9 +80,9 @@ if [ $# -eq 1 ]; then
   check "watch stores a change while it runs" sh -c 'kwarc_catalog=$("$@" catalog cat); echo "$kwarc_catalog" | grep -q "2 a.txt"' sh "${KWARC[@]}"
   kill -INT $watcher
   wait $watcher; code=$?
-  [ $code -eq 0 ] || { failures=$((failures + 1)); echo "FAILED: watch ended with $code"; cat watch.out; }
+  [ $code -eq 0 ] || { fail "watch ended with $code"; cat watch.out; }
   leftovers=$(ls cat | grep -v -E '\.(kwd|kwl)$' || true)
-  [ -z "$leftovers" ] || { failures=$((failures + 1)); echo "FAILED: left behind: $leftovers"; }
+  [ -z "$leftovers" ] || { fail "left behind: $leftovers"; }
 fi
 # One owner per archive folder: a second tracker is refused and changes nothing,
 # and an owner killed outright leaves nothing that blocks the next one.
@@ -100,17 +93,17 @@ sleep 1  # past its first pass, so that it only waits
 cp cat/Keepwrt.kwl owned.kwl
 ls cat >owned.list
 refuse "a second scan beside a running one" kw scan cat
-grep -q "in use by kwarc" err.txt || { failures=$((failures + 1)); echo "FAILED: no owner named"; cat err.txt; }
-grep -q -- "cat" err.txt || { failures=$((failures + 1)); echo "FAILED: no folder named"; cat err.txt; }
+grep -q "in use by kwarc" err.txt || { fail "no owner named"; cat err.txt; }
+grep -q -- "cat" err.txt || { fail "no folder named"; cat err.txt; }
 printf 'c\n' > c.txt
 refuse "track beside a running scan" kw track cat c.txt
 refuse "untrack beside a running scan" kw untrack cat a.txt --yes
 check "catalog only reads, beside a running scan" kw catalog cat
 same owned.kwl cat/Keepwrt.kwl
-ls cat | cmp -s - owned.list || { failures=$((failures + 1)); echo "FAILED: the refused commands changed the folder"; ls cat; }
+ls cat | cmp -s - owned.list || { fail "the refused commands changed the folder"; ls cat; }
 kill -KILL $owner; wait $owner 2>/dev/null
 check "a scan after its owner was killed" kw scan cat
-[ ! -e cat/Keepwrt.own ] || { failures=$((failures + 1)); echo "FAILED: the lock file stays"; }
+[ ! -e cat/Keepwrt.own ] || { fail "the lock file stays"; }
 
 # A store that fails on every pass is reported with its file, and scan fails.
 mkdir broken
@@ -120,7 +113,7 @@ check "scan d" kw scan broken
 printf 'no archive' > broken/d.kwd
 printf 'd2\n' > d.txt; touch -d '+3 min' d.txt
 refuse "scan with a store that fails" kw scan broken
-grep -q "d.kwd" err.txt || { failures=$((failures + 1)); echo "FAILED: the archive is not named"; cat err.txt; }
+grep -q "d.kwd" err.txt || { fail "the archive is not named"; cat err.txt; }
 
 if [ $# -eq 1 ]; then
   # A full volume: one message, a failing status, and an end instead of a spin.
@@ -128,36 +121,35 @@ if [ $# -eq 1 ]; then
   head -c 20000 /dev/urandom > big.txt
   check "track big" kw track full big.txt
   (trap '' XFSZ; ulimit -f 16; exec timeout 120 "${KWARC[@]}" scan full) >out.txt 2>err.txt; code=$?
-  [ $code -ne 0 ] && [ $code -ne 124 ] || { failures=$((failures + 1)); echo "FAILED: scan on a full volume ended with $code"; }
-  [ "$(grep -c "is full" err.txt)" -eq 1 ] || { failures=$((failures + 1)); echo "FAILED: not one volume-full message"; cat err.txt; }
+  [ $code -ne 0 ] && [ $code -ne 124 ] || { fail "scan on a full volume ended with $code"; }
+  [ "$(grep -c "is full" err.txt)" -eq 1 ] || { fail "not one volume-full message"; cat err.txt; }
   # A catalog that does not fit: the folder and the cause are named, and
   # nothing is said to be tracked.
   for i in 1 2 3 4 5 6; do printf 'x' > "a document with a rather long name $i.txt"; done
   (trap '' XFSZ; ulimit -f 1; exec "${KWARC[@]}" track tight "a document with a rather long name "*.txt) >out.txt 2>err.txt
   code=$?
-  [ $code -ne 0 ] || { failures=$((failures + 1)); echo "FAILED: track with no room ended with 0"; }
-  grep -q "tight: There is not enough space" err.txt || { failures=$((failures + 1)); echo "FAILED: the folder is not named"; cat err.txt; }
-  ! grep -q "tracked" out.txt || { failures=$((failures + 1)); echo "FAILED: told tracked"; cat out.txt; }
+  [ $code -ne 0 ] || { fail "track with no room ended with 0"; }
+  grep -q "tight: There is not enough space" err.txt || { fail "the folder is not named"; cat err.txt; }
+  ! grep -q "tracked" out.txt || { fail "told tracked"; cat out.txt; }
   if [ "$(id -u)" != 0 ]; then
     mkdir locked; chmod 555 locked
     refuse "track into a read-only folder" kw track locked a.txt
-    grep -q "locked" err.txt || { failures=$((failures + 1)); echo "FAILED: the folder is not named"; cat err.txt; }
-    [ ! -s out.txt ] || { failures=$((failures + 1)); echo "FAILED: tracked into a read-only folder"; cat out.txt; }
+    grep -q "locked" err.txt || { fail "the folder is not named"; cat err.txt; }
+    [ ! -s out.txt ] || { fail "tracked into a read-only folder"; cat out.txt; }
     chmod 755 locked
   fi
 fi
 
 refuse "untrack asks for --yes" kw untrack cat b.doc
 check "untrack" kw untrack cat b.doc --yes
-[ ! -e cat/b.kwd ] || { failures=$((failures + 1)); echo "FAILED: b.kwd still there"; }
+[ ! -e cat/b.kwd ] || { fail "b.kwd still there"; }
 check "track an archive file" kw track cat2 cat/a.kwd
 has "imported"
 check "catalog of the import" kw catalog cat2
 has "1 a.txt"
 printf 'garbage that is no catalog at all' > cat2/Keepwrt.kwl; cp cat2/Keepwrt.kwl bad.kwl
 refuse "an unreadable catalog stops every command" kw scan cat2
-grep -q "could not be read" err.txt || { failures=$((failures + 1)); echo "FAILED: no message 46"; cat err.txt; }
+grep -q "could not be read" err.txt || { fail "no IDS_ARCHIVE_UNREADABLE message"; cat err.txt; }
 same bad.kwl cat2/Keepwrt.kwl
 
-echo "$passes passed, $failures failed"
-[ $failures -eq 0 ]
+finish
