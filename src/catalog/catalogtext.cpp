@@ -74,9 +74,9 @@ TextCache* g_textCache = nullptr;
 // Local minus UTC seconds throughout the hour, when the same at both its ends
 // (no zone changes its offset twice within an hour).
 int64_t HourOffset(int64_t hour) {
-    FileTime start = FILE_TIME_UNIX_EPOCH + static_cast<FileTime>(hour) * 3600 * FILE_TIME_TICKS_PER_SECOND;
+    FileTime start = FILETIME_UNIX_EPOCH + static_cast<FileTime>(hour) * 3600 * FILETIME_TICKS_PER_SECOND;
     PlatLocalTime first = {}, last = {};
-    if (PlatFileTimeToLocal(start, &first) != 0 || PlatFileTimeToLocal(start + 3599 * FILE_TIME_TICKS_PER_SECOND, &last) != 0)
+    if (PlatFileTimeToLocal(start, &first) != 0 || PlatFileTimeToLocal(start + 3599 * FILETIME_TICKS_PER_SECOND, &last) != 0)
         return NO_OFFSET;
     int64_t offset = CivilSeconds(first) - hour * 3600;
     return CivilSeconds(last) - (hour * 3600 + 3599) == offset ? offset : NO_OFFSET;
@@ -85,9 +85,9 @@ int64_t HourOffset(int64_t hour) {
 // PlatFileTimeToLocal, with one conversion per hour of UTC while a cache lives.
 ErrCode LocalTime(FileTime time, PlatLocalTime* out) {
     TextCache* cache = g_textCache;
-    if (!cache || time < FILE_TIME_UNIX_EPOCH) return PlatFileTimeToLocal(time, out);
-    FileTime since = time - FILE_TIME_UNIX_EPOCH;
-    int64_t seconds = static_cast<int64_t>(since / FILE_TIME_TICKS_PER_SECOND);
+    if (!cache || time < FILETIME_UNIX_EPOCH) return PlatFileTimeToLocal(time, out);
+    FileTime since = time - FILETIME_UNIX_EPOCH;
+    int64_t seconds = static_cast<int64_t>(since / FILETIME_TICKS_PER_SECOND);
     int64_t hour = seconds / 3600;
     if (hour != cache->lastHour) {
         auto found = cache->offsets.find(hour);
@@ -97,7 +97,7 @@ ErrCode LocalTime(FileTime time, PlatLocalTime* out) {
     }
     if (cache->lastOffset == NO_OFFSET) return PlatFileTimeToLocal(time, out);
     CivilFields(seconds + cache->lastOffset, out);
-    out->milliseconds = static_cast<int>(since / (FILE_TIME_TICKS_PER_SECOND / 1000) % 1000);
+    out->milliseconds = static_cast<int>(since / (FILETIME_TICKS_PER_SECOND / 1000) % 1000);
     return 0;
 }
 

@@ -5,10 +5,6 @@
 #include "../base/kwstring.h"
 #include "../platform/platform.h"
 
-// A FileTime counts 100-nanosecond ticks since 1 January 1601 (UTC).
-const FileTime FILE_TIME_TICKS_PER_SECOND = 10000000ULL;
-const FileTime FILE_TIME_UNIX_EPOCH = 116444736000000000ULL;  // 1 January 1970
-
 // The calendar fields of `seconds` since 1970 on a clock without offset;
 // the milliseconds are left as they are.
 void CivilFields(int64_t seconds, PlatLocalTime* out);

@@ -94,7 +94,7 @@ void SettingsRecord::SetArchivePath(const char* path) {
 }
 
 void SelectSettingsBackend(SettingsRecord* settings, int platformFamily, bool registryAvailable) {
-    if (platformFamily != 0 && registryAvailable) settings->UseRegistry(PlatRegCurrentUser(), KW_REGISTRY_PATH);
+    if (platformFamily != PLAT_FAMILY_WIN32S && registryAvailable) settings->UseRegistry(PlatRegCurrentUser(), KW_REGISTRY_PATH);
 }
 
 void SelectSettingsBackend(SettingsRecord* settings) {

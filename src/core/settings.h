@@ -52,7 +52,7 @@ struct SettingsRecord {
     CKWString GetConfiguredArchivePath() const { return configuredArchivePath; }
 };
 
-// `platformFamily` as PlatGetVersion reports it: every family but Win32s (0)
+// `platformFamily` as PlatGetVersion reports it: every family but PLAT_FAMILY_WIN32S
 // keeps its settings in the registry, where there is one.
 void SelectSettingsBackend(SettingsRecord* settings, int platformFamily, bool registryAvailable);
 void SelectSettingsBackend(SettingsRecord* settings);

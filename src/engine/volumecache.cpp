@@ -12,7 +12,7 @@ CKWEngineSystem& RealSystem() {
 }
 
 int32_t SecondsBetween(FileTime a, FileTime b) {
-    const int64_t tick = static_cast<int64_t>(FILE_TIME_TICKS_PER_SECOND);
+    const int64_t tick = static_cast<int64_t>(FILETIME_TICKS_PER_SECOND);
     int64_t d = static_cast<int64_t>(a) / tick - static_cast<int64_t>(b) / tick;
     if (d > INT32_MAX) return INT32_MAX;
     if (d < -INT32_MAX) return -INT32_MAX;

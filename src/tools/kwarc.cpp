@@ -83,8 +83,8 @@ long ParseIndex(const char* text) {
 
 std::string IsoTime(FileTime time) {
     PlatLocalTime utc = {};
-    CivilFields(static_cast<int64_t>(time / FILE_TIME_TICKS_PER_SECOND) -
-                    static_cast<int64_t>(FILE_TIME_UNIX_EPOCH / FILE_TIME_TICKS_PER_SECOND),
+    CivilFields(static_cast<int64_t>(time / FILETIME_TICKS_PER_SECOND) -
+                    static_cast<int64_t>(FILETIME_UNIX_EPOCH / FILETIME_TICKS_PER_SECOND),
                 &utc);
     char buf[128];
     snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.year, utc.month, utc.day, utc.hour, utc.minute,

@@ -31,7 +31,7 @@ bool NewerShell() {
 bool IsWin32s() {
     int family = 0, major = 0;
     PlatGetVersion(&family, &major);
-    return family == 0;
+    return family == PLAT_FAMILY_WIN32S;
 }
 
 void RepairExecutableAnswer(char* answer, size_t size) {

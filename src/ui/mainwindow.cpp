@@ -10,6 +10,7 @@
 #include "resources/kwstrings.h"
 #include "resources/resource.h"
 #include "about.h"
+#include "filetypes.h"
 #include "help.h"
 #include "uinames.h"
 #include "volumefull.h"
@@ -19,9 +20,7 @@ CKWMainWindow* theApp = nullptr;
 
 CKWMainWindow::CKWMainWindow(HINSTANCE instance, std::unique_ptr<CKWCatalogView> catalog)
     : tree(std::move(catalog)), instance(instance) {
-    int family = 0, major = 0;
-    PlatGetVersion(&family, &major);
-    newShellLook = major >= 4;
+    newShellLook = NewerShell();
 }
 
 CKWMainWindow::~CKWMainWindow() {

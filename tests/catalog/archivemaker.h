@@ -10,7 +10,7 @@
 // 1 January 2024, 00:00 UTC, plus `minutes`: the times of the tests' versions.
 inline FileTime MinutesIntoTheYear(int minutes) {
     const FileTime jan2024 = 133485408000000000ULL;
-    return jan2024 + static_cast<FileTime>(minutes) * 60 * FILE_TIME_TICKS_PER_SECOND;
+    return jan2024 + static_cast<FileTime>(minutes) * 60 * FILETIME_TICKS_PER_SECOND;
 }
 
 struct MadeVersion {

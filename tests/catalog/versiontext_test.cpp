@@ -10,8 +10,8 @@
 #include "catalog/catalogtext.h"
 
 namespace {
-const FileTime SECOND = FILE_TIME_TICKS_PER_SECOND;
-const FileTime UNIX_EPOCH = FILE_TIME_UNIX_EPOCH;
+const FileTime SECOND = FILETIME_TICKS_PER_SECOND;
+const FileTime UNIX_EPOCH = FILETIME_UNIX_EPOCH;
 
 FileTime At(int64_t unixSeconds) { return UNIX_EPOCH + static_cast<FileTime>(unixSeconds) * SECOND; }
 

@@ -21,7 +21,7 @@ public:
     uint64_t freeBytes_ = 1ULL << 40;
 };
 
-const FileTime kSecond = FILE_TIME_TICKS_PER_SECOND;
+const FileTime kSecond = FILETIME_TICKS_PER_SECOND;
 const FileTime kMinute = 60 * kSecond;
 
 class EngineTest : public FsTest {

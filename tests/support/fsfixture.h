@@ -36,7 +36,7 @@ std::vector<std::string> ListFolder(const std::string& path);
 void SetLastWriteTime(const std::string& path, FileTime time);
 FileTime GetLastWriteTime(const std::string& path);
 // One minute in file time, which counts 100 nanoseconds.
-const FileTime FILE_TIME_MINUTE = 600000000ULL;
+const FileTime FILE_TIME_MINUTE = 60 * FILETIME_TICKS_PER_SECOND;
 
 // `size` bytes of a repeatable, non-periodic pattern; different seeds differ.
 // `start` is added to the mixed seed: suites whose data was made with another
