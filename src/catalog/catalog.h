@@ -121,6 +121,11 @@ public:
     // step is tried even when one before it failed; the first failure is
     // answered, nonzero.
     ErrCode ChangeDocumentSettings(KWItem document, const ItemSettings& settings);
+    // Gives a category new settings, the ones its new documents get;
+    // KW_FAILED when `category` is none.
+    ErrCode ChangeCategorySettings(KWItem category, const ItemSettings& settings);
+    // The user's new defaults for new categories: a change to save.
+    void ChangeDefaultSettings(const ItemSettings& settings);
 
     // Drop intake. `copyRefused` is set when an archive file could not be
     // copied into the archive directory, so that the caller can say why.

@@ -19,3 +19,18 @@ ErrCode CKWCatalog::ChangeDocumentSettings(KWItem document, const ItemSettings& 
     changed_ = true;
     return result;
 }
+
+ErrCode CKWCatalog::ChangeCategorySettings(KWItem category, const ItemSettings& settings) {
+    const CategoryItem* current = GetCategoryRecord(category);
+    if (!current) return KW_FAILED;
+    CategoryItem copy = *current;
+    copy.settings = settings;
+    ErrCode result = ReplaceCategoryRecord(category, copy);
+    changed_ = true;
+    return result;
+}
+
+void CKWCatalog::ChangeDefaultSettings(const ItemSettings& settings) {
+    defaults_ = settings;
+    changed_ = true;
+}

@@ -61,11 +61,9 @@ bool CKWItemSettingsPage::OnApply() {
     // The item must still be the one the page was opened for.
     if (!record || record->kind != kind_) return true;
     if (CategoryItem* category = AsCategory(record)) {
-        CategoryItem copy = *category;
-        ReadSettingsControls(hwnd, &copy.settings);
-        ErrCode err = catalog->ReplaceCategoryRecord(item_, copy);
-        catalog->SetChanged(true);
-        if (err) ShowOperationFailedBox(hwnd);
+        ItemSettings settings = category->settings;
+        ReadSettingsControls(hwnd, &settings);
+        if (catalog->ChangeCategorySettings(item_, settings)) ShowOperationFailedBox(hwnd);
         return true;
     }
     if (DocumentItem* document = AsDocument(record)) return ApplyToDocument(document);
@@ -111,8 +109,7 @@ protected:
     bool OnApply() override {
         ItemSettings defaults = context->catalog->DefaultSettings();
         ReadSettingsControls(hwnd, &defaults);
-        context->catalog->SetDefaultSettings(defaults);
-        context->catalog->SetChanged(true);
+        context->catalog->ChangeDefaultSettings(defaults);
         return true;
     }
     DWORD MoreInfoTopic() const override { return HELP_GLOBAL_SETTINGS; }

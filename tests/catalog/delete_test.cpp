@@ -154,6 +154,24 @@ TEST_F(DeleteTest, NewSettingsGoIntoTheRecordAndTheHeaderAndPruneTheOldest) {
     EXPECT_EQ(catalog.ChangeDocumentSettings(catalog.ParentOf(fresh), wanted), KW_FAILED) << "a category is no document";
 }
 
+TEST_F(DeleteTest, CategoryAndDefaultSettingsAreChangesToSave) {
+    KWItem doc = Tracked("Plan.doc", 2);
+    KWItem category = catalog.ParentOf(doc);
+    const std::string before = ReadWholeFile(InArchives("Plan.kwd"));
+    catalog.SetChanged(false);
+    const ItemSettings wanted = Rules(1, 2, 3);
+    ASSERT_EQ(catalog.ChangeCategorySettings(category, wanted), 0);
+    EXPECT_TRUE(Same(catalog.GetCategoryRecord(category)->settings, wanted));
+    EXPECT_TRUE(catalog.IsChanged());
+    EXPECT_EQ(before, ReadWholeFile(InArchives("Plan.kwd"))) << "a category's settings stay in the catalog";
+    EXPECT_EQ(catalog.ChangeCategorySettings(doc, wanted), KW_FAILED) << "a document is no category";
+
+    catalog.SetChanged(false);
+    catalog.ChangeDefaultSettings(wanted);
+    EXPECT_TRUE(Same(catalog.DefaultSettings(), wanted));
+    EXPECT_TRUE(catalog.IsChanged());
+}
+
 TEST_F(DeleteTest, SettingsTheArchiveRefusesAreAnsweredAndLeaveItAsItWas) {
     enum Refusal { HELD, WRITE_DENIED, MISSING };
     struct Case {
