@@ -12,13 +12,34 @@ jobs=$(bash "$top/scripts/jobs.sh")
 build="$top/build"
 status=0
 
+# The cases a suite skipped here, each with its reason in its output above
+# (GoogleTest's "[  SKIPPED ]" lines, and the scripts' "skipped:" lines).
+report_skipped() {  # name
+  local log="$build/$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  local skipped
+  skipped=$(awk '
+    /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); test = $0; next }
+    /^\[  SKIPPED \] [^ ]+\.[^ ]+ \(/ {
+      c = $4; n = length(test) - length(c)
+      print (n >= 0 && substr(test, n + 1) == c) ? test : test "." c; next }
+    /^skipped: / { print test ": " substr($0, 10) }' "$log" | sort -u)
+  if [ -n "$skipped" ]; then
+    echo "$1: cases skipped here, each with its reason in the test's output:"
+    echo "$skipped" | sed 's/^/  /'
+  fi
+}
+
 run_suite() {  # name, cmake arguments...
   local name=$1; shift
   echo "== $name"
   cmake -S "$top" -B "$build/$name" -G Ninja "$@" >"$build/$name.configure.log" 2>&1 \
     || { cat "$build/$name.configure.log"; return 1; }
   cmake --build "$build/$name" -j "$jobs" || return 1
-  ctest --test-dir "$build/$name" --output-on-failure -j "$jobs" || return 1
+  local ok=0
+  ctest --test-dir "$build/$name" --output-on-failure -j "$jobs" || ok=1
+  report_skipped "$name"
+  return $ok
 }
 
 mkdir -p "$build"

@@ -207,12 +207,23 @@ TEST_F(PlatformFileTest, SeekBeforeTheStartIsRefused) {
 
 TEST_F(PlatformFileTest, ReadOnlyFileOpensOnlyForReading) {
     ASSERT_TRUE(MakeReadOnly(file));
-    if (!PermissionsApply()) GTEST_SKIP() << "this process passes every permission check";
     uint32_t attributes = 0;
     ASSERT_EQ(0, PlatGetAttributes(file.c_str(), &attributes));
     EXPECT_TRUE(attributes & PLAT_ATTR_READONLY);
-    EXPECT_EQ(ERR_ACCESS_DENIED, OpenAndClose(file, PLAT_ACCESS_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING));
-    EXPECT_EQ(ERR_ACCESS_DENIED, OpenAndClose(file, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_CREATE_ALWAYS));
+    EXPECT_EQ(0, OpenAndClose(file, PLAT_ACCESS_READ, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING));
+    // A process that passes every permission check (root, or Wine run by
+    // root) writes a read-only file; a read-only file of sysfs it cannot.
+    std::string refused = file;
+    if (!PermissionsApply()) {
+        refused.clear();
+        for (const char* candidate : {"/sys/kernel/uevent_seqnum", "Z:\\sys\\kernel\\uevent_seqnum"}) {
+            uint32_t found = 0;
+            if (PlatGetAttributes(candidate, &found) == 0) refused = candidate;
+        }
+        if (refused.empty()) GTEST_SKIP() << "this process passes every permission check and there is no sysfs";
+    }
+    EXPECT_EQ(ERR_ACCESS_DENIED, OpenAndClose(refused, PLAT_ACCESS_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING));
+    EXPECT_EQ(ERR_ACCESS_DENIED, OpenAndClose(refused, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_CREATE_ALWAYS));
     EXPECT_EQ(0, OpenAndClose(file, PLAT_ACCESS_READ, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING));
     EXPECT_EQ("content", ReadWholeFile(file));
 }

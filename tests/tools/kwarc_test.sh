@@ -131,13 +131,12 @@ if [ $# -eq 1 ]; then
   [ $code -ne 0 ] || { fail "track with no room ended with 0"; }
   grep -q "tight: There is not enough space" err.txt || { fail "the folder is not named"; cat err.txt; }
   ! grep -q "tracked" out.txt || { fail "told tracked"; cat out.txt; }
-  if [ "$(id -u)" != 0 ]; then
-    mkdir locked; chmod 555 locked
-    refuse "track into a read-only folder" kw track locked a.txt
-    grep -q "locked" err.txt || { fail "the folder is not named"; cat err.txt; }
-    [ ! -s out.txt ] || { fail "tracked into a read-only folder"; cat out.txt; }
-    chmod 755 locked
-  fi
+  # Root writes into any folder of a disk, but never into sysfs.
+  if [ "$(id -u)" != 0 ]; then mkdir locked; chmod 555 locked; unwritable=locked; else unwritable=/sys; fi
+  refuse "track into a read-only folder" kw track "$unwritable" a.txt
+  grep -q "$(basename "$unwritable")" err.txt || { fail "the folder is not named"; cat err.txt; }
+  [ ! -s out.txt ] || { fail "tracked into a read-only folder"; cat out.txt; }
+  [ "$unwritable" = locked ] && chmod 755 locked
 fi
 
 refuse "untrack asks for --yes" kw untrack cat b.doc
