@@ -28,16 +28,14 @@ bool CKWArchiveDirectory::Exists() const {
 ErrCode CKWArchiveDirectory::Create() const {
     uint32_t attributes = 0;
     if (PlatGetAttributes(path, &attributes) != 0) return PlatCreateDirectory(path);
-    if (!(attributes & PLAT_ATTR_DIRECTORY)) return KW_FAILED;
-    // What killed jobs left behind goes when the directory is taken into use.
-    RemoveStaleJobFiles(path);
-    return 0;
+    return (attributes & PLAT_ATTR_DIRECTORY) ? 0 : KW_FAILED;
 }
 
 bool CKWArchiveDirectory::IsWritable() const {
-    std::string made;
-    if (PlatGetTempFileName(path, kWritableTestPrefix, &made) != 0) return false;
-    PlatDeleteFile(made.c_str());
+    // A file of the jobs' own kind, so that one left by a kill goes with them.
+    CKWString made;
+    if (MakeTempFile(path, kWritableTestPrefix, &made) != 0) return false;
+    PlatDeleteFile(made);
     return true;
 }
 

@@ -299,6 +299,11 @@ ErrCode CKWArchiveLock::Take(const char* archivePath) {
     return 0;
 }
 
+CKWString HeldArchiveLockPath(const char* archivePath) {
+    CKWArchiveLock probe;
+    return probe.Take(archivePath) == ERR_SHARING_VIOLATION ? ArchiveLockPath(archivePath) : CKWString();
+}
+
 void CKWArchiveLock::Release() {
     if (lock == PLAT_NO_FILE) return;
     PlatReleaseLock(lockPath, lock);

@@ -108,6 +108,9 @@ private:
     PlatFile lock = PLAT_NO_FILE;
 };
 CKWString ArchiveLockPath(const char* archivePath);
+// The archive's lock file when another writer holds it just now, so that a
+// store refused by it names the file that blocks it; empty otherwise.
+CKWString HeldArchiveLockPath(const char* archivePath);
 
 // The version file name field, from and to narrow text.
 void SetVersionFileName(SegmentHeader* header, const char* name);

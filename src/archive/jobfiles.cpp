@@ -1,5 +1,6 @@
 #include "jobfiles.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,36 @@ ErrCode ReadDocumentState(const char* documentPath, DocumentState* state) {
 }
 
 ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path) {
-    std::string made;
-    ErrCode err = PlatGetTempFileName(directory, PathBaseName(nameSource), &made);
-    if (err) return err;
-    if (!path->Assign(made.c_str())) {
-        PlatDeleteFile(made.c_str());
-        return ERR_NOT_ENOUGH_MEMORY;
+    // Up to three characters of the source's base name, whole, then four
+    // hexadecimal digits and our own extension: made only by an exclusive
+    // create, so an existing file is never taken or touched.
+    const char* base = PathFileName(nameSource ? nameSource : "");
+    std::string prefix;
+    int chars = 0;
+    for (const char* p = base; *p && *p != '.' && chars < 3; ++chars) {
+        const char* after = PlatCharNext(p);
+        prefix.append(p, static_cast<size_t>(after - p));
+        p = after;
     }
-    return 0;
+    // Process-wide, as the system's temporary names are: a later call starts
+    // past the names earlier calls took.
+    static uint32_t next = 0;
+    if (!next) next = PlatTickCount() * 2654435761u;
+    for (int tried = 0; tried < 0x10000; ++tried) {
+        char digits[8];
+        snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(next++ & 0xFFFF));
+        CKWString candidate(directory);
+        AppendPathComponent(&candidate, (prefix + digits + JOB_FILE_EXTENSION).c_str());
+        if (candidate.IsEmpty()) return ERR_NOT_ENOUGH_MEMORY;
+        PlatFile made;
+        ErrCode err = PlatOpenFile(candidate, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_CREATE_NEW, &made);
+        if (err == ERR_FILE_EXISTS || err == ERR_ALREADY_EXISTS) continue;
+        if (err) return err;
+        PlatCloseFile(made);
+        *path = candidate;
+        return 0;
+    }
+    return ERR_FILE_EXISTS;
 }
 
 ErrCode OpenOwnFile(const char* path, int access, PlatFile* file) {
@@ -46,7 +69,6 @@ ErrCode OpenOwnFile(const char* path, int access, PlatFile* file) {
 ErrCode CKWDocumentCopy::Begin(const char* directory, const char* documentPath, CKWString* tempPath,
                                PlatFile* tempFile) {
     position = 0;
-    RemoveStaleJobFiles(directory);
     DocumentState read;
     ErrCode err = ReadDocumentState(documentPath, &read);
     if (!err) err = MakeTempFile(directory, documentPath, tempPath);
@@ -117,16 +139,7 @@ ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo) {
 }
 
 namespace {
-const char* const kWritableTestPrefix = "KWT";
-
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// The first three whole characters of a text.
-std::string Prefix3(const char* text) {
-    const char* end = text;
-    for (int i = 0; i < 3 && *end; ++i) end = PlatCharNext(end);
-    return std::string(text, static_cast<size_t>(end - text));
-}
 
 // Deletes a file that nobody holds; one held by a running job stays.
 void DeleteIfUnheld(const char* path) {
@@ -139,21 +152,13 @@ void DeleteIfUnheld(const char* path) {
 
 bool IsJobFileName(const char* name) {
     const char* extension = PathExtension(name);
-    if (!EqualNoCase(extension, ".tmp")) return false;
-    // Some split into a prefix of up to three characters and one to four hex digits.
-    bool matches = false;
-    const char* p = name;
-    for (int prefixChars = 0; prefixChars <= 3 && !matches && p < extension; ++prefixChars) {
-        size_t digits = static_cast<size_t>(extension - p);
-        matches = digits >= 1 && digits <= 4;
-        for (const char* h = p; matches && h < extension; ++h) matches = IsHexDigit(*h);
-        p = PlatCharNext(p);
-    }
-    if (!matches) return false;
-    std::string prefix = Prefix3(name);
-    for (const char* other : {KWLoadString(IDS_CATALOG_FILE), kWritableTestPrefix})
-        if (EqualNoCase(prefix.c_str(), Prefix3(other).c_str())) return false;
-    return true;
+    if (!EqualNoCase(extension, JOB_FILE_EXTENSION) || extension - name < 4) return false;
+    for (const char* h = extension - 4; h < extension; ++h)
+        if (!IsHexDigit(*h)) return false;
+    // At most three whole characters in front of the digits.
+    int prefixChars = 0;
+    for (const char* p = name; p < extension - 4; p = PlatCharNext(p)) ++prefixChars;
+    return prefixChars <= 3;
 }
 
 void RemoveStaleJobFiles(const char* directory) {
@@ -168,6 +173,10 @@ void RemoveStaleJobFiles(const char* directory) {
             DeleteIfUnheld(path);
             continue;
         }
+        // A lock file is only ours beside the archive it guards.
+        CKWString archive(path.Get(), static_cast<size_t>(PathExtension(path) - path.Get()));
+        uint32_t attributes = 0;
+        if (!archive.Append(ARCHIVE_EXTENSION) || PlatGetAttributes(archive, &attributes) != 0) continue;
         // Taking a lock that nobody holds and letting it go removes its file.
         PlatFile taken;
         if (PlatTakeLock(path, &taken) == 0) PlatReleaseLock(path, taken);

@@ -15,7 +15,8 @@ struct DocumentState {
 };
 // Reads the document's state through a shared open.
 ErrCode ReadDocumentState(const char* documentPath, DocumentState* state);
-// A new, empty, unique file in `directory`, named from the base name of `nameSource`.
+// A new, empty file of our own in `directory`, named from the base name of
+// `nameSource` (IsJobFileName); never one that was there before.
 ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* path);
 ErrCode OpenOwnFile(const char* path, int access, PlatFile* file);
 
@@ -23,9 +24,9 @@ ErrCode OpenOwnFile(const char* path, int access, PlatFile* file);
 // captured before the first chunk and how far the copy has got.
 class CKWDocumentCopy {
 public:
-    // The first step of the copy: files that killed jobs left in `directory`
-    // removed, the document's state captured (kept only when the whole step
-    // succeeds), and a temporary file made there and held open for the copy.
+    // The first step of the copy: the document's state captured (kept only
+    // when the whole step succeeds), and a temporary file made in `directory`
+    // and held open for the copy.
     // Platform errors.
     ErrCode Begin(const char* directory, const char* documentPath, CKWString* tempPath, PlatFile* tempFile);
     // Copies the next chunk of up to 32768 bytes of the document to the
@@ -57,13 +58,14 @@ void DeleteIfNamed(CKWString* path);
 const int64_t WRITEBACK_PIECE = 256 << 10;
 ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo);
 
-// Whether a file name is one the temporary-name service gives the jobs'
-// files: up to three characters, one to four hexadecimal digits, ".tmp".
-// Names with the prefix of the catalog's or the writable test's temporary
-// files are not the jobs'.
+// The extension of the jobs' own files, which no other program makes.
+const char* const JOB_FILE_EXTENSION = ".kwj";
+// Whether a file name is one MakeTempFile gives: up to three characters, four
+// hexadecimal digits, JOB_FILE_EXTENSION.
 bool IsJobFileName(const char* name);
 // Removes what killed jobs and writers left in the archive directory: their
-// temporary files and lock files. A job holds each of its files open from
-// one step to the next, so a file that cannot be had exclusively is a running
-// job's and stays.
+// own files, and lock files beside archives. A job holds each of its files
+// open from one step to the next, so a file that cannot be had exclusively is
+// a running job's and stays. Only the folder's owner calls it, once, when it
+// takes the folder (CKWOwnerLock).
 void RemoveStaleJobFiles(const char* directory);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../archive/jobfiles.h"
 #include "../base/paths.h"
 #include "../base/strings.h"
 #include "../resources/kwstrings.h"
@@ -32,6 +33,9 @@ ErrCode CKWOwnerLock::Take(const char* archiveDirectory, KWOwnerKind kind, KWOwn
     if (err) return err;
     path_ = path;
     file_ = file;
+    // What killed jobs and writers left is removed once the folder is ours,
+    // and only then: no other owner's job can be running in it.
+    RemoveStaleJobFiles(archiveDirectory);
     return 0;
 }
 

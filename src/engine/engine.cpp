@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "../archive/archivefile.h"
 #include "../archive/archivedirectory.h"
 #include "../archive/createjob.h"
 #include "../archive/savejob.h"
@@ -265,7 +266,10 @@ void CKWEngine::NoteFailure(ErrCode cause) {
         lastFailure.path = record->path;
         lastFailure.cause = unreadable;
     } else if (mode == ENGINE_SAVE_JOB && archiveDirectory.ArchivePath(record->archiveName, &lastFailure.path) == 0) {
-        // The document reads and the folder takes files: the archive is at fault.
+        // The document reads and the folder takes files: the archive is at
+        // fault, or the lock file of another writer that holds it.
+        CKWString held = cause == ERR_SHARING_VIOLATION ? HeldArchiveLockPath(lastFailure.path) : CKWString();
+        if (!held.IsEmpty()) lastFailure.path = held;
     } else {
         lastFailure.path = folder;
     }

@@ -200,8 +200,9 @@ ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names);
 // A lock that every writer of one file takes, kept in a file of its own at
 // `path` so that the file it guards can still be replaced while it is held.
 // Never waits: ERR_SHARING_VIOLATION while another holder, in this process or
-// another, has it. The lock file is made when taken and removed when
-// released; one left behind by a killed holder is taken over.
+// another, native or under Wine, has it. The lock file is made when taken and
+// removed when released; one left behind by a killed holder is taken over,
+// whatever it holds.
 ErrCode PlatTakeLock(const char* path, PlatFile* lock);
 void PlatReleaseLock(const char* path, PlatFile lock);
 

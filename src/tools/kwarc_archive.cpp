@@ -24,7 +24,8 @@ JobResult RunJob(Job& job) {
 
 // Which file a failed store is about: the archive folder when its volume is
 // full or it takes no new files, the document when it cannot be read, else
-// the archive (or, with none yet, the folder).
+// the archive's lock file while another writer holds it, else the archive
+// (or, with none yet, the folder).
 std::string FailedStorePath(const CKWArchiveDirectory& directory, const char* document, const char* archivePath,
                             ErrCode err) {
     if (err == ERR_DISK_FULL || !directory.IsWritable()) return directory.GetPath().Get();
@@ -32,6 +33,10 @@ std::string FailedStorePath(const CKWArchiveDirectory& directory, const char* do
     if (PlatOpenFile(document, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &file) != 0)
         return document;
     PlatCloseFile(file);
+    if (err == ERR_SHARING_VIOLATION && archivePath) {
+        CKWString held = HeldArchiveLockPath(archivePath);
+        if (!held.IsEmpty()) return held.Get();
+    }
     return archivePath ? archivePath : directory.GetPath().Get();
 }
 

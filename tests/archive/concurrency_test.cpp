@@ -1,8 +1,19 @@
 // Writers of one archive that meet: two stores, or a store and a version
 // delete or header write, acting at the instant the store puts its new file in
 // place. Whatever each reports done must be in the archive afterwards.
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "platform/ownerlockbyte.h"
 
 #include "archivetest.h"
 
@@ -169,14 +180,96 @@ TEST_F(ConcurrencyTest, TheLockIsHeldByOneWriterAndLeavesNothingBehind) {
         EXPECT_EQ(0, taken.Take(Arc(name).c_str()));
     }
     EXPECT_EQ(std::vector<std::string>{name}, ArchiveFolder());
-    // A file with data under that name is no lock and is never removed.
+    // So is one that another program left with data in it: only a live
+    // holder keeps the archive from its writers.
     WriteWholeFile(lockPath, "data");
-    CKWArchiveLock refused;
-    EXPECT_EQ(ERR_ACCESS_DENIED, refused.Take(Arc(name).c_str()));
-    EXPECT_EQ("data", ReadWholeFile(lockPath));
+    {
+        CKWArchiveLock taken;
+        EXPECT_EQ(0, taken.Take(Arc(name).c_str()));
+        CKWArchiveLock other;
+        EXPECT_EQ(ERR_SHARING_VIOLATION, other.Take(Arc(name).c_str()));
+    }
+    EXPECT_EQ(std::vector<std::string>{name}, ArchiveFolder());
     // An archive whose own extension is the lock's keeps its whole name in front.
     EXPECT_EQ(Arc("Odd.lck") + ".lck", ArchiveLockPath(Arc("Odd.lck").c_str()).Get());
 }
+
+// A holder removes its lock file before it lets go, so a taker that opened
+// the file just before may lock a file no longer at the path while a third
+// makes and locks a new one: each taker checks that it holds the file named.
+TEST_F(ConcurrencyTest, TakersOfOneLockNeverHoldItTogether) {
+    const std::string lockPath = ArchiveLockPath(Arc(name).c_str()).Get();
+    std::atomic<int> holders{0}, together{0}, taken{0};
+    std::vector<std::thread> takers;
+    for (int t = 0; t < 4; ++t)
+        takers.emplace_back([&] {
+            for (int i = 0; i < 1500; ++i) {
+                PlatFile lock = PLAT_NO_FILE;
+                if (PlatTakeLock(lockPath.c_str(), &lock) != 0) continue;
+                if (++holders != 1) ++together;
+                ++taken;
+                std::this_thread::yield();
+                --holders;
+                PlatReleaseLock(lockPath.c_str(), lock);
+            }
+        });
+    for (std::thread& t : takers) t.join();
+    EXPECT_GT(taken.load(), 0);
+    EXPECT_EQ(0, together.load()) << "two takers held the lock at once";
+    EXPECT_EQ(std::vector<std::string>{name}, ArchiveFolder());
+}
+
+#if !defined(_WIN32)
+// Programs under Wine lock the owner byte of the lock file, which Wine turns
+// into a record lock: a held lock holds that byte too, so they see it held.
+TEST_F(ConcurrencyTest, AHeldLockHoldsTheByteThatProgramsUnderWineTake) {
+    const std::string lockPath = ArchiveLockPath(Arc(name).c_str()).Get();
+    auto byteIsFree = [&] {
+        pid_t child = fork();
+        if (child == 0) {
+            int fd = open(lockPath.c_str(), O_RDWR);
+            struct flock byte = {};
+            byte.l_type = F_WRLCK;
+            byte.l_whence = SEEK_SET;
+            byte.l_start = PLAT_OWNER_LOCK_BYTE;
+            byte.l_len = 1;
+            _exit(fd >= 0 && fcntl(fd, F_SETLK, &byte) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    {
+        CKWArchiveLock held;
+        ASSERT_EQ(0, held.Take(Arc(name).c_str()));
+        EXPECT_FALSE(byteIsFree());
+    }
+    // And a lock file whose byte another process holds is refused.
+    WriteWholeFile(lockPath, "");
+    EXPECT_TRUE(byteIsFree());
+    int fd = open(lockPath.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        struct flock byte = {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = PLAT_OWNER_LOCK_BYTE;
+        byte.l_len = 1;
+        if (fcntl(fd, F_SETLK, &byte) != 0) _exit(1);
+        pause();
+        _exit(0);
+    }
+    for (int i = 0; i < 500 && byteIsFree(); ++i) usleep(2000);
+    CKWArchiveLock refused;
+    EXPECT_EQ(ERR_SHARING_VIOLATION, refused.Take(Arc(name).c_str()));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(fd);
+    CKWArchiveLock taken;
+    EXPECT_EQ(0, taken.Take(Arc(name).c_str()));
+}
+#endif
 
 }  // namespace
 }  // namespace archivetest

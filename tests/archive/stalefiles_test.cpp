@@ -1,6 +1,6 @@
-// What killed jobs leave in the archive directory is removed when the
-// directory is taken into use and before each store; what a running job or
-// writer holds, and every other file, stays.
+// What killed jobs leave in the archive directory is removed when its owner
+// takes the folder; what a running job or writer holds, and every file this
+// program did not make, stays.
 #include <algorithm>
 #include <memory>
 
@@ -17,10 +17,11 @@ TEST_F(StaleFilesTest, JobFileNames) {
         const char* name;
         bool job;
     };
-    for (NameCase c : {NameCase{"Rep1A2B.tmp", true}, NameCase{"Re1.tmp", true}, NameCase{"Rep1a2b.TMP", true},
-                       NameCase{"f.tmp", true}, NameCase{"Report.tmp", false}, NameCase{"Rep12345.tmp", false},
-                       NameCase{"Rep1.kwd", false}, NameCase{"Quarterl.kwd", false}, NameCase{"Rep.tmp", false},
-                       NameCase{"Kee1A2B.tmp", false}, NameCase{"KWT1.tmp", false}, NameCase{"Rep1A2B", false}})
+    for (NameCase c : {NameCase{"Rep1A2B.kwj", true}, NameCase{"Re01AB.kwj", true}, NameCase{"Rep1a2b.KWJ", true},
+                       NameCase{"f00FF.kwj", true}, NameCase{"1A2B.kwj", true}, NameCase{"Kee1A2B.kwj", true},
+                       NameCase{"KWT0001.kwj", true}, NameCase{"Report.kwj", false}, NameCase{"Rep12345.kwj", false},
+                       NameCase{"Rep1.kwj", false}, NameCase{"Rep1A2B.tmp", false}, NameCase{"Rep1A2B", false},
+                       NameCase{"Quarterl.kwd", false}, NameCase{"GLC3F.tmp", false}})
         EXPECT_EQ(c.job, IsJobFileName(c.name)) << c.name;
     // And the names the temporary-name service really gives.
     for (const char* source : {"Report.doc", "ab", "x y.txt"}) {
@@ -45,36 +46,40 @@ TEST_F(StaleFilesTest, LeftoversGoAndHeldFilesStay) {
     ASSERT_EQ(0, holder.Result());
     CKWArchiveLock heldLock;
     ASSERT_EQ(0, heldLock.Take(Arc("Other.kwd").c_str()));
+    // Other programs' files, temporary or not, and a lock file beside no archive.
+    const std::vector<std::string> theirs = {"note1.tmp", "cafe.tmp", "data.tmp", "1.tmp",    "ab12.TMP",
+                                             "abc12.tmp", "GLC3F.tmp", "Kee12.tmp", "KWT1.tmp", "budget.lck"};
+    for (const std::string& name : theirs) WriteWholeFile(Arc(name), name == "budget.lck" ? "" : "theirs");
 
     RemoveStaleJobFiles(archiveDir.Path().c_str());
     std::vector<std::string> expected = {"Kee1F.tmp", "Keepwrt.kwl", "Notes.txt", "Other.lck", "Report.kwd",
                                          PathFileName(held)};
+    expected.insert(expected.end(), theirs.begin(), theirs.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, ArchiveFolder());
 }
 
-TEST_F(StaleFilesTest, OpeningTheDirectoryAndStoringRemoveLeftovers) {
+// Opening the folder, checking that it can be written and storing leave
+// what killed jobs left: only the folder's owner removes it, when it takes
+// the folder, so nobody removes what another writer's running job has made.
+TEST_F(StaleFilesTest, OnlyTheOwnersCleanUpRemovesLeftovers) {
     std::string doc = Doc("Report.doc");
     WriteDoc(doc, Bytes(40000, 1), kTime0);
     std::string name = CreateArchiveOf(doc);
-    auto leaveFiles = [&] {
-        for (const char* source : {"Report.doc", "Report.kwd"}) {
-            CKWString left;
-            ASSERT_EQ(0, MakeTempFile(archiveDir.Path().c_str(), source, &left));
-            WriteWholeFile(left.Get(), Bytes(5000, 2));
-        }
-        ASSERT_EQ(3u, ArchiveFolder().size());
-    };
-    leaveFiles();
+    for (const char* source : {"Report.doc", "Report.kwd"}) {
+        CKWString left;
+        ASSERT_EQ(0, MakeTempFile(archiveDir.Path().c_str(), source, &left));
+        WriteWholeFile(left.Get(), Bytes(5000, 2));
+    }
+    ASSERT_EQ(3u, ArchiveFolder().size());
     EXPECT_EQ(0, archives.Create());
-    EXPECT_EQ(std::vector<std::string>{name}, ArchiveFolder());
-    leaveFiles();
+    EXPECT_TRUE(archives.IsWritable());
     WriteDoc(doc, Bytes(40000, 3), kTime0 + kSecond);
     EXPECT_EQ(0, Store(doc, name));
-    EXPECT_EQ(std::vector<std::string>{name}, ArchiveFolder());
-    leaveFiles();
     WriteDoc(Doc("Other.doc"), "other", kTime0);
     std::string other = CreateArchiveOf(Doc("Other.doc"));
+    EXPECT_EQ(4u, ArchiveFolder().size());
+    RemoveStaleJobFiles(archiveDir.Path().c_str());
     std::vector<std::string> both = {other, name};
     std::sort(both.begin(), both.end());
     EXPECT_EQ(both, ArchiveFolder());

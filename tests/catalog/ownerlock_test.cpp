@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/ownerlock.h"
+#include "archive/jobfiles.h"
 #include "catalog/catalogfile.h"
 #include "support/fsfixture.h"
 
@@ -54,6 +55,21 @@ TEST_F(OwnerLockTest, AFolderThatTakesNoFilesAnswersTheCause) {
     CKWOwnerLock lock;
     EXPECT_EQ(ERR_PATH_NOT_FOUND, lock.Take((dir / "missing").c_str(), OWNER_KWARC));
     EXPECT_FALSE(lock.IsHeld());
+}
+
+// The owner removes what killed jobs left once it holds the folder; a refused
+// taker removes nothing.
+TEST_F(OwnerLockTest, TakingTheFolderRemovesWhatKilledJobsLeft) {
+    CKWString left;
+    ASSERT_EQ(0, MakeTempFile(dir.Path().c_str(), "Report.doc", &left));
+    WriteWholeFile(dir / "theirs.tmp", "theirs");
+    CKWOwnerLock owner, refused;
+    ASSERT_EQ(0, owner.Take(dir.Path().c_str(), OWNER_KWARC));
+    EXPECT_FALSE(FileExists(left.Get()));
+    ASSERT_EQ(0, MakeTempFile(dir.Path().c_str(), "Report.doc", &left));
+    EXPECT_EQ(ERR_SHARING_VIOLATION, refused.Take(dir.Path().c_str(), OWNER_PROGRAM));
+    EXPECT_TRUE(FileExists(left.Get()));
+    EXPECT_TRUE(FileExists(dir / "theirs.tmp"));
 }
 
 TEST(FillInserts, ReplacesNumberedInsertsOnly) {

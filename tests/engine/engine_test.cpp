@@ -1,3 +1,4 @@
+#include "archive/archivefile.h"
 #include "archive/createjob.h"
 #include "archive/savejob.h"
 #include "base/paths.h"
@@ -310,11 +311,21 @@ TEST_F(EngineTest, AFailedStoreNamesTheFolderOrFileAtFault) {
     // A damaged archive: the archive file is at fault, not the document.
     CKWString archivePath;
     ASSERT_EQ(0, Catalog().ArchiveDirectory()->ArchivePath(Record(doc).archiveName, &archivePath));
+    std::string good = ReadWholeFile(archivePath.Get());
     WriteWholeFile(archivePath.Get(), "not an archive");
     Save("a.txt", "changed", T0 + kMinute);
     RunPass();
     ASSERT_EQ(2u, Engine().FailureCount());
     EXPECT_EQ(archivePath, Engine().LastFailure().path);
+    // Another writer holds the archive: its lock file is what blocks the store.
+    WriteWholeFile(archivePath.Get(), good);
+    CKWArchiveLock other;
+    ASSERT_EQ(0, other.Take(archivePath));
+    Save("a.txt", "changed again", T0 + 2 * kMinute);
+    RunPass();
+    ASSERT_EQ(3u, Engine().FailureCount());
+    EXPECT_EQ(ArchiveLockPath(archivePath), Engine().LastFailure().path);
+    EXPECT_EQ(ERR_SHARING_VIOLATION, Engine().LastFailure().cause);
 }
 
 TEST_F(EngineTest, AnArchiveMadeBeforeTheCatalogHeardOfItIsTakenUpNotMadeAgain) {

@@ -18,28 +18,6 @@ namespace {
 // Taking the lock file again after another holder removed it; without another
 // holder the first attempt takes it.
 const int kOwnerLockAttempts = 100;
-
-// 0, or errno: EAGAIN/EACCES while another process holds the byte.
-int LockRecord(int fd) {
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(PLAT_OWNER_LOCK_BYTE);
-    lock.l_len = 1;
-#if defined(F_OFD_SETLK)
-    // Tied to this open file, not to the process: closing another descriptor
-    // of the same file elsewhere in the process does not drop it.
-    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
-    if (errno != EINVAL) return errno;
-#endif
-    return fcntl(fd, F_SETLK, &lock) == 0 ? 0 : errno;
-}
-
-// Where record locks are not offered the flock alone decides.
-ErrCode RefuseIfRecordHeld(int fd) {
-    int e = LockRecord(fd);
-    return e == EAGAIN || e == EACCES ? ERR_SHARING_VIOLATION : 0;
-}
 }
 
 ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* out) {

@@ -1,5 +1,6 @@
 // Paths, folders and volumes on POSIX.
 #include "posix_internal.h"
+#include "../ownerlockbyte.h"
 
 #include <cerrno>
 #include <climits>
@@ -311,16 +312,37 @@ ErrCode LockFileAtPath(const char* path, int attempts, ErrCode (*locked)(int fd)
     return ERR_SHARING_VIOLATION;
 }
 
+namespace {
+// 0, or errno: EAGAIN/EACCES while another process holds the byte.
+int LockRecord(int fd) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(PLAT_OWNER_LOCK_BYTE);
+    lock.l_len = 1;
+#if defined(F_OFD_SETLK)
+    // Tied to this open file, not to the process: closing another descriptor
+    // of the same file elsewhere in the process does not drop it, and two
+    // opens in one process exclude each other as two processes do.
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno != EINVAL) return errno;
+#endif
+    return fcntl(fd, F_SETLK, &lock) == 0 ? 0 : errno;
+}
+}
+
+ErrCode RefuseIfRecordHeld(int fd) {
+    int e = LockRecord(fd);
+    return e == EAGAIN || e == EACCES ? ERR_SHARING_VIOLATION : 0;
+}
+
+// A lock file left by a killed holder is taken over whatever it holds: only
+// a live holder's lock refuses.
 ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
     int fd;
     struct stat held;
-    ErrCode err = LockFileAtPath(path, kLockAttempts, nullptr, &fd, &held);
+    ErrCode err = LockFileAtPath(path, kLockAttempts, RefuseIfRecordHeld, &fd, &held);
     if (err) return err;
-    // A lock file is always empty; a file with data there is something else.
-    if (held.st_size != 0) {
-        close(fd);
-        return ERR_ACCESS_DENIED;
-    }
     *lock = fd;
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "../errortext.h"
 #include "../platform.h"
+#include "../ownerlockbyte.h"
 
 // platform.h writes these numbers out so that portable code needs no
 // <windows.h>; here the system's own names hold them to it.
@@ -416,28 +417,64 @@ ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names) {
     return err;
 }
 
-// No sharing makes the lock; the system deletes the file when the handle is
-// closed, also when the holder is killed.
-ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
-    // A lock file is always empty; a file with data there is something else.
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) && (data.nFileSizeLow || data.nFileSizeHigh))
-        return ERR_ACCESS_DENIED;
-    HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        ErrCode err = Last();
-        // A lock file that is being deleted by its last holder answers "access denied".
-        uint32_t attributes = 0;
-        if (err == ERR_ACCESS_DENIED && PlatGetAttributes(path, &attributes) == 0 &&
-            !(attributes & PLAT_ATTR_READONLY))
-            err = ERR_SHARING_VIOLATION;
-        return err;
-    }
-    *lock = reinterpret_cast<PlatFile>(h);
-    return 0;
+// No sharing makes the lock among Windows programs, and a lock on the owner
+// lock byte, which Wine passes on to its host as a record lock, among native
+// and Wine processes. A native holder unlinks its lock file before it lets
+// go, so a file opened meanwhile may no longer be the one at the path: it
+// holds nothing and the path is opened again. A file left by a killed holder
+// is taken over whatever it holds.
+namespace {
+const int kLockAttempts = 8;
+typedef BOOL(WINAPI* SetInfoByHandle)(HANDLE, int, LPVOID, DWORD);
+
+bool SameFileAtPath(HANDLE held, const char* path) {
+    BY_HANDLE_FILE_INFORMATION mine, named;
+    if (!GetFileInformationByHandle(held, &mine)) return false;
+    // No access asked: a look that the sharing mode does not refuse.
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool same = GetFileInformationByHandle(h, &named) && named.dwVolumeSerialNumber == mine.dwVolumeSerialNumber &&
+                named.nFileIndexHigh == mine.nFileIndexHigh && named.nFileIndexLow == mine.nFileIndexLow;
+    CloseHandle(h);
+    return same;
+}
 }
 
-void PlatReleaseLock(const char*, PlatFile lock) {
-    if (lock != PLAT_NO_FILE) CloseHandle(H(lock));
+ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            ErrCode err = Last();
+            // A lock file that is being deleted by its last holder answers "access denied".
+            uint32_t attributes = 0;
+            if (err == ERR_ACCESS_DENIED && PlatGetAttributes(path, &attributes) == 0 &&
+                !(attributes & PLAT_ATTR_READONLY))
+                err = ERR_SHARING_VIOLATION;
+            return err;
+        }
+        if (!LockFile(h, PLAT_OWNER_LOCK_BYTE, 0, 1, 0) && GetLastError() == ERROR_LOCK_VIOLATION) {
+            CloseHandle(h);
+            return ERR_SHARING_VIOLATION;
+        }
+        if (SameFileAtPath(h, path)) {
+            *lock = reinterpret_cast<PlatFile>(h);
+            return 0;
+        }
+        CloseHandle(h);
+    }
+    return ERR_SHARING_VIOLATION;
+}
+
+void PlatReleaseLock(const char* path, PlatFile lock) {
+    if (lock == PLAT_NO_FILE) return;
+    // Marked for deletion while still held, so that nobody takes a file that
+    // is about to go; older systems without the call delete it after closing.
+    static SetInfoByHandle setInfo = reinterpret_cast<SetInfoByHandle>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+    BOOLEAN deleteFile = TRUE;
+    bool marked = setInfo && setInfo(H(lock), 4 /* FileDispositionInfo */, &deleteFile, sizeof deleteFile);
+    CloseHandle(H(lock));
+    if (!marked && path && *path) DeleteFileA(path);
 }
