@@ -17,3 +17,7 @@ static_assert(sizeof(ItemSettings) == 10, "ItemSettings is 10 bytes");
 
 // The most versions the settings let a document keep.
 const int16_t MAX_KEPT_VERSIONS = 999;
+// The most versions an archive can hold: its version index is a signed
+// 16-bit number. An archive can hold more than its settings keep (stores by
+// other writers, a maximum lowered later), and is taken in whole.
+const int32_t ARCHIVE_MAX_VERSIONS = 32768;

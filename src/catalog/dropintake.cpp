@@ -59,9 +59,9 @@ ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copy
     CKWString documentPath;
     ErrCode result = archiveDirectory_->ReadDocumentPath(name, &documentPath);
     // The versions in one walk, before anything is added: an archive that
-    // keeps more of them than any document may is damaged.
+    // holds more of them than its version index can number is damaged.
     std::vector<SegmentHeader> versions;
-    if (!result) result = archiveDirectory_->ReadVersionHeaders(name, MAX_KEPT_VERSIONS, &versions);
+    if (!result) result = archiveDirectory_->ReadVersionHeaders(name, ARCHIVE_MAX_VERSIONS, &versions);
     if (!result) result = AddDocument(documentPath, &document);
     bool added = result == 0;
     DocumentItem* current = added ? GetDocumentRecord(document) : nullptr;

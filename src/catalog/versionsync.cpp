@@ -147,12 +147,19 @@ ErrCode AdoptOrphanArchive(CKWCatalog& catalog, KWItem document, bool* adopted) 
         if (directory->ReadDocumentPath(name, &documentPath) != 0 || !EqualNoCase(documentPath, record->path) ||
             NamedByAnyDocument(catalog, name))
             continue;
+        // The archive's own settings, as an import takes them: the header
+        // and the catalog agree, and taking it up prunes nothing.
+        ItemSettings settings;
+        if (directory->ReadSettings(name, &settings) != 0) continue;
         DocumentItem copy(*record);
+        const ItemSettings before = copy.settings;
         copy.archiveName = name;
+        copy.settings = settings;
         if (ErrCode err = catalog.ReplaceDocumentRecord(document, copy)) return err;
         if (ErrCode err = SyncVersionsWithArchive(catalog, document)) {
             // Not a whole archive: the document stays without one.
             copy.archiveName.Clear();
+            copy.settings = before;
             catalog.ReplaceDocumentRecord(document, copy);
             return err;
         }

@@ -145,11 +145,13 @@ TEST_F(DropTest, AnArchiveIsWalkedOnceWhateverItsVersions) {
     EXPECT_EQ(catalog.GetDocumentRecord(doc)->lastSaved, TimeAt(60));
 }
 
-TEST_F(DropTest, MoreKeptVersionsThanAnyDocumentMayKeepIsDamage) {
+// An archive may hold more versions than any settings keep (this program's
+// own stores write them); only more than its index can number is damage.
+TEST_F(DropTest, AnArchiveIsTakenInWholeUpToWhatItsIndexCanNumber) {
     struct Case {
         int kept;
         ErrCode result;
-    } cases[] = {{MAX_KEPT_VERSIONS, 0}, {MAX_KEPT_VERSIONS + 1, ERR_INVALID_DATA}};
+    } cases[] = {{MAX_KEPT_VERSIONS + 1, 0}, {ARCHIVE_MAX_VERSIONS + 1, ERR_INVALID_DATA}};
     for (const Case& c : cases) {
         MakeArchive(Elsewhere(), Doc("docs/Report.doc", false), settings, ManyVersions(c.kept));
         KWItem doc = KW_NO_ITEM;
@@ -159,7 +161,7 @@ TEST_F(DropTest, MoreKeptVersionsThanAnyDocumentMayKeepIsDamage) {
             EXPECT_EQ(catalog.CountDocuments(catalog.FirstCategory()), 0);
             EXPECT_TRUE(ListFolder(archives).empty()) << "the copy is deleted";
         } else {
-            EXPECT_EQ(catalog.CountVersions(doc), MAX_KEPT_VERSIONS);
+            EXPECT_EQ(catalog.CountVersions(doc), c.kept);
             catalog.DeleteDocument(doc);
             PlatDeleteFile(InArchives("Report.kwd").c_str());
         }

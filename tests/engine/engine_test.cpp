@@ -350,6 +350,32 @@ TEST_F(EngineTest, AnArchiveMadeBeforeTheCatalogHeardOfItIsTakenUpNotMadeAgain) 
     EXPECT_EQ(2, archives) << "no second archive for the same document";
 }
 
+// The archive's settings are the document's once it is taken up, as an
+// import's are: a lower maximum in the catalog would prune it at the next store.
+TEST_F(EngineTest, ATakenUpArchiveKeepsItsOwnSettings) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    ItemSettings archived = Record(doc).settings;
+    archived.maxVersions = 200;
+    DocumentItem lower = Record(doc);
+    lower.settings.maxVersions = 1;
+    ASSERT_EQ(0, Catalog().ReplaceDocumentRecord(doc, lower));
+    std::unique_ptr<CKWCreateArchiveJob> job(
+        Catalog().ArchiveDirectory()->NewCreateArchiveJob(DocPath("a.txt").c_str(), archived));
+    ErrCode s;
+    while ((s = job->Step()) == JOB_CONTINUE) {
+    }
+    ASSERT_EQ(0, s);
+    RunPass();
+    ASSERT_EQ(job->ArchiveName(), Record(doc).archiveName);
+    EXPECT_EQ(200, Record(doc).settings.maxVersions);
+    Save("a.txt", "v2", T0 + kMinute);
+    RunPass();
+    EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute}), VersionTimes(Catalog(), doc)) << "nothing pruned";
+    ItemSettings header;
+    ASSERT_EQ(0, Catalog().ArchiveDirectory()->ReadSettings(Record(doc).archiveName, &header));
+    EXPECT_EQ(200, header.maxVersions);
+}
+
 TEST_F(EngineTest, AStoreByAnotherProgramMeanwhileIsListedBeforeTheNextStore) {
     KWItem doc = Track("a.txt", "v1", T0);
     RunPass();
