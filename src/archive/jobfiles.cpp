@@ -1,6 +1,7 @@
 #include "jobfiles.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,18 @@ bool IsJobFileName(const char* name) {
     int prefixChars = 0;
     for (const char* p = name; p < extension - 4; p = PlatCharNext(p)) ++prefixChars;
     return prefixChars <= 3;
+}
+
+void RemoveStaleJobFiles(const char* directory, const char* prefix) {
+    std::vector<std::string> names;
+    if (!directory || !*directory || PlatListFolder(directory, &names) != 0) return;
+    for (const std::string& name : names) {
+        if (!IsJobFileName(name.c_str()) || PlatCompareNoCase(name.substr(0, strlen(prefix)).c_str(), prefix) != 0)
+            continue;
+        CKWString path(directory);
+        AppendPathComponent(&path, name.c_str());
+        DeleteIfUnheld(path);
+    }
 }
 
 void RemoveStaleJobFiles(const char* directory) {

@@ -69,3 +69,6 @@ bool IsJobFileName(const char* name);
 // a running job's and stays. Only the folder's owner calls it, once, when it
 // takes the folder (CKWOwnerLock).
 void RemoveStaleJobFiles(const char* directory);
+// The same for the files whose names start with `prefix`, in any folder a
+// command of ours writes its own files into (kwarc export's folder).
+void RemoveStaleJobFiles(const char* directory, const char* prefix);

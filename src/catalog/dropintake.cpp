@@ -5,6 +5,7 @@
 
 #include "../archive/archivedirectory.h"
 #include "../archive/archivefile.h"
+#include "../archive/jobfiles.h"
 #include "../base/paths.h"
 #include "catalog.h"
 #include "versionsync.h"
@@ -46,8 +47,18 @@ ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copy
 
     bool copied = false;
     if (!EqualNoCase(sourceFolder, WithoutTrailingSeparator(directory))) {
-        // Never over an archive file that is there already.
-        if (ErrCode err = PlatCopyFile(path, target, true)) {
+        // Copied whole under a job file's name first, so that a kill leaves
+        // nothing under the archive's name, then named without ever taking
+        // the place of an archive file that is there already.
+        CKWString building;
+        ErrCode err = MakeTempFile(directory, path, &building);
+        if (!err) err = PlatCopyFile(path, building, false);
+        if (!err) {
+            err = PlatMoveFile(building, target);
+            if (err == ERR_ALREADY_EXISTS) err = ERR_FILE_EXISTS;
+        }
+        if (err) {
+            if (!building.IsEmpty()) PlatDeleteFile(building);
             if (copyRefused) *copyRefused = true;
             return err;
         }

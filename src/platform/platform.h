@@ -134,10 +134,12 @@ void PlatGetVersion(int* family, int* major);
 // fault is disarmed. One fault is armed at a time. PLAT_FAULT_MOVE hits
 // PlatMoveFile and PlatReplaceAtomic, PLAT_FAULT_MOVE_PLAIN PlatMoveFilePlain.
 // PLAT_FAULT_OPEN_WRITE counts only opens that ask for write access, as on
-// read-only media.
+// read-only media. PLAT_FAULT_LINK (POSIX, path: the new name) makes a move's
+// volume one without hard links or a move that refuses to replace, as FAT and
+// some network shares are.
 enum PlatFaultOp {
     PLAT_FAULT_NONE, PLAT_FAULT_OPEN, PLAT_FAULT_WRITE, PLAT_FAULT_MOVE, PLAT_FAULT_DELETE, PLAT_FAULT_MOVE_PLAIN,
-    PLAT_FAULT_OPEN_WRITE
+    PLAT_FAULT_OPEN_WRITE, PLAT_FAULT_LINK
 };
 void PlatArmFault(PlatFaultOp op, int nth, ErrCode code, const char* pathPart = "");
 void PlatDisarmFault();

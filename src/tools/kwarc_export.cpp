@@ -99,6 +99,11 @@ int ReportLost(const char* archive, const KeptVersions& versions, size_t keptInd
 }
 }
 
+namespace {
+// The rebuilt versions' own files, named as job files are.
+const char* const kExportFilePrefix = "kwx";
+}
+
 int CmdExport(int argc, char** argv) {
     if (argc != 2) return Usage();
     const char* archive = argv[0];
@@ -108,6 +113,8 @@ int CmdExport(int argc, char** argv) {
     if (versions.chain.empty()) return FailText(archive, versions.problem);
     if (ErrCode err = MakeFolders(folder))
         return err == KW_FAILED ? FailText(folder, "is not a folder") : Fail(folder, err);
+    // What an export that was killed left there.
+    RemoveStaleJobFiles(folder, kExportFilePrefix);
 
     int failures = 0;
     std::string lost;  // why the versions from here on cannot be rebuilt
@@ -127,7 +134,7 @@ int CmdExport(int argc, char** argv) {
             continue;
         }
         CKWString rebuilt;
-        ErrCode err = MakeTempFile(folder, "kwx", &rebuilt);
+        ErrCode err = MakeTempFile(folder, kExportFilePrefix, &rebuilt);
         if (!err) err = newer.IsEmpty() ? CopyNewest(archive, segment, rebuilt) : ApplySegment(archive, segment, newer, rebuilt);
         if (!err) err = SetFileTimesByPath(rebuilt, segment.header.creationTime, segment.header.lastWriteTime);
         if (newerIsTemporary) PlatDeleteFile(newer);

@@ -136,6 +136,38 @@ TEST_F(PlatformFileTest, ExclusiveTestOnAFileOfAnotherUserAnswersOpen) {
     EXPECT_EQ(0, WEXITSTATUS(status)) << "1: taken for closed, 2: another error";
     EXPECT_EQ(0, PlatTestExclusive(file.c_str()));  // our own file, closed
 }
+
+// A file another process puts under the new name after the move's first
+// look is never replaced, on a volume with hard links and on one without.
+TEST_F(PlatformFileTest, AMoveNeverReplacesAFileThatAppearsMeanwhile) {
+    struct Volume {
+        const char* what;
+        bool withoutLinks;
+    };
+    for (Volume v : {Volume{"hard links", false}, Volume{"no hard links", true}}) {
+        SCOPED_TRACE(v.what);
+        const std::string target = dir / "Keepsake.kwd";
+        WriteWholeFile(file, "ours");
+        auto arm = [&] { if (v.withoutLinks) PlatArmFault(PLAT_FAULT_LINK, 0, ERR_NOT_SUPPORTED); };
+        arm();
+        ASSERT_EQ(0, PlatMoveFile(file.c_str(), target.c_str()));
+        PlatDisarmFault();
+        EXPECT_EQ("ours", ReadWholeFile(target));
+        EXPECT_FALSE(FileExists(file));
+
+        WriteWholeFile(file, "ours again");
+        std::string theirs = target;
+        PlatDeleteFile(target.c_str());
+        PlatArmHook(PLAT_FAULT_LINK, "", [](void* path) { WriteWholeFile(*static_cast<std::string*>(path), "theirs"); },
+                    &theirs);
+        arm();
+        EXPECT_EQ(ERR_ALREADY_EXISTS, PlatMoveFile(file.c_str(), target.c_str()));
+        PlatDisarmFault();
+        EXPECT_EQ("theirs", ReadWholeFile(target));
+        EXPECT_EQ("ours again", ReadWholeFile(file));
+        PlatDeleteFile(target.c_str());
+    }
+}
 #endif
 
 TEST_F(PlatformFileTest, ErrorsAreTheSameWin32NumbersEverywhere) {

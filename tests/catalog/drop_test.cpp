@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "archive/jobfiles.h"
 #include "archivemaker.h"
 #include "catalog/catalogtext.h"
 #include "catalogfixture.h"
@@ -78,6 +79,32 @@ TEST_F(DropTest, ArchiveFromElsewhereIsCopiedAndImportedWithItsVersions) {
     EXPECT_EQ(Texts(doc), (std::vector<std::string>{VersionText("Report.doc", TimeAt(1)).Get(),
                                                     VersionText("Draft.doc", TimeAt(3)).Get(),
                                                     VersionText("Report.doc", TimeAt(4)).Get()}));
+}
+
+// A kill during the copy must leave nothing under the archive's name, where
+// it would refuse every later import: the copy is whole before it is named.
+TEST_F(DropTest, AnImportedArchiveIsCopiedWholeBeforeItGetsItsName) {
+    std::string dropped = MakeReportArchive(Elsewhere());
+    struct Seen {
+        std::string target;
+        std::string folder;
+        bool named = true;
+        std::vector<std::string> files;
+    } seen{InArchives("Report.kwd"), archives};
+    PlatArmHook(PLAT_FAULT_MOVE, "", [](void* context) {
+        Seen* s = static_cast<Seen*>(context);
+        s->named = FileExists(s->target);
+        s->files = ListFolder(s->folder);
+    }, &seen);
+    KWItem doc = KW_NO_ITEM;
+    ErrCode dropResult = Drop(dropped, &doc);
+    PlatDisarmFault();
+    ASSERT_EQ(dropResult, 0);
+    EXPECT_FALSE(seen.named);
+    ASSERT_EQ(1u, seen.files.size()) << "the copy, under a job file's name";
+    EXPECT_TRUE(IsJobFileName(seen.files[0].c_str())) << seen.files[0];
+    EXPECT_EQ(ListFolder(archives), std::vector<std::string>{"Report.kwd"});
+    EXPECT_EQ(ReadWholeFile(InArchives("Report.kwd")), ReadWholeFile(dropped));
 }
 
 TEST_F(DropTest, ArchiveInTheArchiveDirectoryIsImportedWhereItIs) {

@@ -105,7 +105,13 @@ check_export() {
 expect 0 "export into a new folder" export arch/Report.kwd out/nested && check_export out/nested
 [ "$(ls out/nested | wc -l)" -eq 3 ] || { fail "export left other files"; ls out/nested; }
 mkdir first && cp -p out/nested/* first/
+# What a killed export left (a file of its own) goes; a user's files stay.
+head -c 5000 /dev/urandom > out/nested/kwx1A2B.kwj
+printf 'theirs' > out/nested/kwx1.tmp
 expect 0 "export again into the same folder" export arch/Report.kwd out/nested && check_export out/nested
+[ ! -e out/nested/kwx1A2B.kwj ] || fail "a killed export's file was left"
+[ "$(cat out/nested/kwx1.tmp)" = theirs ] || fail "a user's file was touched"
+rm out/nested/kwx1.tmp
 [ "$(ls out/nested | wc -l)" -eq 6 ] || { fail "a second export replaced files"; ls out/nested; }
 for f in first/*; do same "$f" "out/nested/$(basename "$f")"; done
 printf 'x' > afile

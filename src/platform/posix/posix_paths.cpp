@@ -107,25 +107,8 @@ ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists) {
 }
 
 namespace {
-ErrCode MoveWithoutReplacing(const char* from, const char* to) {
-    struct stat st;
-    if (lstat(from, &st) != 0) return ErrnoToWin32ForPath(errno, from);
-    if (lstat(to, &st) == 0) return ERR_ALREADY_EXISTS;
-    if (ErrCode held = RefuseIfHeld(from)) return held;
-    // A second name made by link() is refused if one exists, so the new name
-    // never takes the place of a file another process put there meanwhile.
-    if (link(from, to) == 0) {
-        unlink(from);
-        SyncFolderOf(to);
-        return 0;
-    }
-    if (errno == EEXIST) return ERR_ALREADY_EXISTS;
-    // File systems without hard links: rename, after the test above.
-    if (errno != EXDEV && rename(from, to) == 0) {
-        SyncFolderOf(to);
-        return 0;
-    }
-    if (errno != EXDEV) return ErrnoToWin32ForPath(errno, to);
+// Across volumes: a copy that refuses an existing file, then the source goes.
+ErrCode CopyAcross(const char* from, const char* to) {
     ErrCode err = CopyContent(from, to, true);
     if (err) return err;
     SyncFolderOf(to);
@@ -135,6 +118,45 @@ ErrCode MoveWithoutReplacing(const char* from, const char* to) {
         return err;
     }
     return 0;
+}
+
+// Every way here refuses a name that exists at the instant of the move, so the
+// new name never takes the place of a file another process put there meanwhile.
+ErrCode MoveWithoutReplacing(const char* from, const char* to) {
+    struct stat st;
+    if (lstat(from, &st) != 0) return ErrnoToWin32ForPath(errno, from);
+    if (lstat(to, &st) == 0) return ERR_ALREADY_EXISTS;
+    if (ErrCode held = RefuseIfHeld(from)) return held;
+    // Tests make the volume one that offers neither of the first two ways.
+    if (PlatFaultCheck(PLAT_FAULT_LINK, to) == 0) {
+        if (link(from, to) == 0) {
+            unlink(from);
+            SyncFolderOf(to);
+            return 0;
+        }
+        if (errno == EEXIST) return ERR_ALREADY_EXISTS;
+        if (errno == EXDEV) return CopyAcross(from, to);
+        // No hard links (FAT, some network shares): a move that refuses to replace.
+        if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+            SyncFolderOf(to);
+            return 0;
+        }
+        if (errno == EEXIST) return ERR_ALREADY_EXISTS;
+        if (errno == EXDEV) return CopyAcross(from, to);
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return ErrnoToWin32ForPath(errno, to);
+    }
+    // Neither: the name is taken by an exclusive create, which refuses an
+    // existing file, and the file moves over that placeholder of our own.
+    int placeholder = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (placeholder < 0) return errno == EEXIST ? ERR_ALREADY_EXISTS : ErrnoToWin32ForPath(errno, to);
+    close(placeholder);
+    if (rename(from, to) == 0) {
+        SyncFolderOf(to);
+        return 0;
+    }
+    int e = errno;
+    unlink(to);
+    return e == EXDEV ? CopyAcross(from, to) : ErrnoToWin32ForPath(e, to);
 }
 }
 
