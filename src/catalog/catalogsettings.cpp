@@ -6,18 +6,22 @@ ErrCode CKWCatalog::ChangeDocumentSettings(KWItem document, const ItemSettings& 
     const DocumentItem* current = GetDocumentRecord(document);
     if (!current) return KW_FAILED;
     DocumentItem copy = *current;
+    const ItemSettings before = copy.settings;
     copy.settings = settings;
+    // Both or neither: the archive's header first, which another writer may
+    // hold or the folder refuse; only then the record.
+    const bool archived = !copy.archiveName.IsEmpty();
+    if (archived) {
+        if (!archiveDirectory_) return KW_FAILED;
+        if (ErrCode err = archiveDirectory_->WriteSettings(copy.archiveName, settings)) return err;
+    }
     // The record is replaced: `current` is gone after this.
-    ErrCode result = ReplaceDocumentRecord(document, copy);
-    if (!copy.archiveName.IsEmpty()) {
-        ErrCode written = archiveDirectory_ ? archiveDirectory_->WriteSettings(copy.archiveName, copy.settings)
-                                            : KW_FAILED;
-        if (written && !result) result = written;
-        ErrCode pruned = PruneVersions(document);
-        if (pruned && !result) result = pruned;
+    if (ErrCode err = ReplaceDocumentRecord(document, copy)) {
+        if (archived) archiveDirectory_->WriteSettings(copy.archiveName, before);
+        return err;
     }
     changed_ = true;
-    return result;
+    return archived ? PruneVersions(document) : 0;
 }
 
 ErrCode CKWCatalog::ChangeCategorySettings(KWItem category, const ItemSettings& settings) {

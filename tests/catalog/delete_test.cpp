@@ -172,7 +172,7 @@ TEST_F(DeleteTest, CategoryAndDefaultSettingsAreChangesToSave) {
     EXPECT_TRUE(catalog.IsChanged());
 }
 
-TEST_F(DeleteTest, SettingsTheArchiveRefusesAreAnsweredAndLeaveItAsItWas) {
+TEST_F(DeleteTest, SettingsTheArchiveRefusesAreAnsweredAndChangeNothing) {
     enum Refusal { HELD, WRITE_DENIED, MISSING };
     struct Case {
         const char* what;
@@ -200,24 +200,14 @@ TEST_F(DeleteTest, SettingsTheArchiveRefusesAreAnsweredAndLeaveItAsItWas) {
         EXPECT_EQ(catalog.ChangeDocumentSettings(doc, wanted), c.expected);
         held.Release();
         PlatDisarmFault();
-        // The record keeps what was chosen all the same.
-        EXPECT_TRUE(Same(catalog.GetDocumentRecord(doc)->settings, wanted));
+        // Neither the record nor the archive changes, nor is anything pruned.
+        EXPECT_EQ(catalog.GetDocumentRecord(doc)->settings.maxVersions, 50);
+        EXPECT_EQ(catalog.CountVersions(doc), 3);
         if (c.refusal == MISSING) {
             EXPECT_FALSE(FileExists(path));
-            EXPECT_EQ(catalog.CountVersions(doc), 3);
             continue;
         }
-        ItemSettings header = {};
-        ASSERT_EQ(archive.ReadSettings("Plan.kwd", &header), 0);
-        EXPECT_EQ(header.maxVersions, 50);
-        if (c.refusal == WRITE_DENIED) {
-            // The pruning that follows is tried all the same, and works.
-            EXPECT_EQ(SegmentFlags(path), (std::vector<uint32_t>{GONE, KEPT, NEWEST}));
-            EXPECT_EQ(catalog.CountVersions(doc), 2);
-        } else {
-            EXPECT_TRUE(SameBytes(before, ReadWholeFile(path)));
-            EXPECT_EQ(catalog.CountVersions(doc), 3);
-        }
+        EXPECT_TRUE(SameBytes(before, ReadWholeFile(path)));
     }
 }
 

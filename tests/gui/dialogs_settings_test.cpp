@@ -133,7 +133,7 @@ TEST_F(DialogsTest, DocumentSettingsGoIntoTheRecordAndTheArchiveHeader) {
     EXPECT_TRUE(catalog.IsChanged());
 }
 
-TEST_F(DialogsTest, DocumentSettingsTheArchiveRefusesAreKeptAndTheFailureShown) {
+TEST_F(DialogsTest, DocumentSettingsTheArchiveRefusesChangeNothingAndTheFailureShown) {
     KWItem document = Document("Report.doc", 3, Rules(50));
     script
         .OnWindow(kSheet, [&](HWND sheet) {
@@ -143,6 +143,7 @@ TEST_F(DialogsTest, DocumentSettingsTheArchiveRefusesAreKeptAndTheFailureShown) 
         .ShotBox(kKeepwrite, "item_settings_failed")
         .AnswerBox(kKeepwrite, IDOK);
     const std::string before = ReadWholeFile(ArchiveOf(document));
+    const bool changedBefore = catalog.IsChanged();
     bool closed = false;
     {
         // Another writer holds the archive while the page applies.
@@ -154,9 +155,10 @@ TEST_F(DialogsTest, DocumentSettingsTheArchiveRefusesAreKeptAndTheFailureShown) 
     EXPECT_EQ("", script.Failure());
     EXPECT_EQ((std::vector<std::string>{std::string(kKeepwrite) + "|" + KWLoadString(IDS_OPERATION_FAILED)}),
               script.boxes);
-    EXPECT_EQ("1 50 0d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
+    // Neither the catalog nor the archive: the two never disagree.
+    EXPECT_EQ("0 50 0d 0h 0m", Fields(catalog.GetDocumentRecord(document)->settings));
     EXPECT_TRUE(SameBytes(before, ReadWholeFile(ArchiveOf(document))));
-    EXPECT_TRUE(catalog.IsChanged());
+    EXPECT_EQ(changedBefore, catalog.IsChanged());
 }
 
 TEST_F(DialogsTest, LoweringTheMaximumAsksAndPrunesTheOldestOnYes) {
