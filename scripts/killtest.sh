@@ -11,7 +11,11 @@
 #   in the archive folder after that scan (off by default: stale files are
 #   only counted).
 # A document now and then starts again (untracked, tracked anew), so that
-# kills also meet archives being made. KW_KILLTEST_SECONDS ends the run early
+# kills also meet archives being made. Other programs' files in the archive
+# folder must stay as they are; a read-only command and a refused second
+# scan now and then run beside the command that is killed; a lock file that
+# another program left with data in it must not block its archive; and an
+# export is killed too, whose next run must leave only versions behind. KW_KILLTEST_SECONDS ends the run early
 # after that many seconds; KW_KILLTEST_SEED repeats a run; KW_KILLTEST_VERBOSE
 # lists the stale files. KWARC defaults to the native build's kwarc.
 set -u
@@ -28,7 +32,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-mkdir arch docs history
+mkdir arch docs history exports
 failures=0
 stale_seen=0
 started=$(date +%s)
@@ -52,6 +56,19 @@ write_doc() {
   touch -d "@$clock" "docs/$name"
   mkdir -p "history/$name"
   cp "docs/$name" "history/$name/$(iso $clock)"
+}
+
+# Files of other programs, whose names look like ours.
+theirs=(note1.tmp cafe.tmp data.tmp 1.tmp ab12.TMP abc12.tmp GLC3F.tmp Kee12.tmp KWT1.tmp budget.lck)
+for f in "${theirs[@]}"; do
+  if [ "$f" = budget.lck ]; then : > "arch/$f"; else printf 'theirs: %s\n' "$f" > "arch/$f"; fi
+done
+check_theirs() {
+  local f
+  for f in "${theirs[@]}"; do
+    if [ "$f" = budget.lck ]; then [ -e "arch/$f" ] && [ ! -s "arch/$f" ] || fail "another program's $f was touched"
+    else [ "$(cat "arch/$f" 2>/dev/null)" = "theirs: $f" ] || fail "another program's $f was touched"; fi
+  done
 }
 
 archive_of() { kw catalog arch | awk -v p="$work/docs/$1" '$1 == "path" { cur = ($2 == p) } cur && $1 == "archive" { print $2; exit }'; }
@@ -104,7 +121,7 @@ check_catalog() {
     [ "$held" = "$listed" ] || fail "the catalog lists for $name [$listed], its archive holds [$held]"
   done
   local extra
-  extra=$(ls arch | grep -v -E '\.kwl$' | grep -v -x -F -f <(printf '%s\n' "${archives[@]}") || true)
+  extra=$(ls arch | grep -v -E '\.kwl$' | grep -v -x -F -f <(printf '%s\n' "${archives[@]}" "${theirs[@]}") || true)
   if [ -n "$extra" ]; then
     stale_seen=$((stale_seen + 1))
     [ -n "${KW_KILLTEST_VERBOSE:-}" ] && echo "round $round: stale $(echo $extra)"
@@ -137,9 +154,16 @@ for round in $(seq 1 "$rounds"); do
     committed[d4.txt]=""
     renewed=1
   fi
-  if [ $renewed -eq 0 ] && [ $((RANDOM % 3)) -eq 0 ]; then
+  # A lock file that another program left, with data in it.
+  if [ $((RANDOM % 5)) -eq 0 ] && [ "${archives[d1.txt]}" != none ]; then
+    printf 'not ours' > "arch/${archives[d1.txt]%.kwd}.lck"
+  fi
+  pick=$((RANDOM % 6))
+  if [ $renewed -eq 0 ] && [ $pick -le 1 ]; then
     doc=d$((RANDOM % 5)).txt
     command=(store arch "docs/$doc" "${archives[$doc]}")
+  elif [ $renewed -eq 0 ] && [ $pick -eq 2 ] && [ "${archives[d0.txt]}" != none ]; then
+    command=(export "arch/${archives[d0.txt]}" exports)
   else
     command=(scan arch)
   fi
@@ -149,6 +173,12 @@ for round in $(seq 1 "$rounds"); do
   "${KWARC[@]}" "${command[@]}" >run.out 2>&1 &
   pid=$!
   delay=$(( (RANDOM * 32768 + RANDOM) % span ))
+  # Beside it now and then: a command that only reads and one that is refused.
+  beside=()
+  if [ "$kind" = scan ] && [ $((RANDOM % 3)) -eq 0 ]; then
+    "${KWARC[@]}" catalog arch >/dev/null 2>&1 & beside+=($!)
+    "${KWARC[@]}" scan arch >/dev/null 2>&1 & beside+=($!)
+  fi
   sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
   if kill -KILL "$pid" 2>/dev/null; then
     kills=$((kills + 1))
@@ -157,13 +187,25 @@ for round in $(seq 1 "$rounds"); do
     wait "$pid"; code=$?
     # The next kill of this kind falls anywhere in a run as long as this one.
     spans[$kind]=$(( ($(date +%s%N) - begun) / 1000000 + 5 ))
-    [ $code -eq 0 ] || fail "${command[*]} ended with $code: $(cat run.out)"
+    [ "$kind" = export ] && rm -f exports/*
+    # The scan beside it may have taken the folder first: then this one is refused.
+    if [ $code -ne 0 ] && [ ${#beside[@]} -gt 0 ] && grep -q "in use by kwarc" run.out; then :
+    elif [ $code -ne 0 ]; then fail "${command[*]} ended with $code: $(cat run.out)"
     # A store that finished has stored only its own document.
-    if [ "$kind" = scan ]; then commit_current
+    elif [ "$kind" = scan ]; then commit_current
     elif grep -q -x stored run.out; then committed[$doc]="${committed[$doc]:-} $(iso "$(stat -c %Y "docs/$doc")")"; fi
+  fi
+  for p in "${beside[@]}"; do wait "$p" 2>/dev/null; done
+  if [ "$kind" = export ]; then
+    # What the killed export left goes with the next one, which leaves only versions.
+    kw export "arch/${archives[d0.txt]}" exports >export.out || fail "the export after the kill failed: $(cat export.out)"
+    left=$(ls exports | grep -v -E '^d0 .*\.txt$' || true)
+    [ -z "$left" ] || fail "an export left $(echo $left)"
+    rm -f exports/*
   fi
   check_archives some
   kw scan arch >scan.out || fail "the scan after the kill failed: $(cat scan.out)"
+  check_theirs
   archives[d4.txt]=$(archive_of d4.txt)
   commit_current
   check_catalog
