@@ -64,7 +64,16 @@ ErrCode MakeTempFile(const char* directory, const char* nameSource, CKWString* p
 }
 
 ErrCode OpenOwnFile(const char* path, int access, PlatFile* file) {
-    return PlatOpenFile(path, access, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, file);
+    PlatFile opened;
+    ErrCode err = PlatOpenFile(path, access, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, &opened);
+    if (err) return err;
+    // Held for the other kind too (a native process, or a program under Wine).
+    if ((err = PlatHoldAcrossKinds(opened)) != 0) {
+        PlatCloseFile(opened);
+        return err;
+    }
+    *file = opened;
+    return 0;
 }
 
 ErrCode CKWDocumentCopy::Begin(const char* directory, const char* documentPath, CKWString* tempPath,
@@ -142,10 +151,11 @@ ErrCode WriteBackPiece(PlatFile file, int64_t* flushedTo) {
 namespace {
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Deletes a file that nobody holds; one held by a running job stays.
+// Deletes a file that nobody holds; one held by a running job, of either
+// kind, stays.
 void DeleteIfUnheld(const char* path) {
     PlatFile file;
-    if (PlatOpenFile(path, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING, &file) != 0) return;
+    if (OpenOwnFile(path, PLAT_ACCESS_READ_WRITE, &file) != 0) return;
     PlatCloseFile(file);
     PlatDeleteFile(path);  // refused, too, if someone has opened it meanwhile
 }

@@ -199,6 +199,13 @@ ErrCode PlatGetFileIdentity(PlatFile f, PlatFileIdentity* out);
 // The names of the files (not folders) in a folder, in no particular order.
 ErrCode PlatListFolder(const char* dir, std::vector<std::string>* names);
 
+// Takes the lock on the owner lock byte of an open file (read-write, or read
+// for a read lock): the lock that native processes and programs under Wine
+// both see, so that either kind can tell the other's file is held, which an
+// exclusive open alone shows only to its own kind. ERR_SHARING_VIOLATION while
+// another holds it; let go when the file is closed.
+ErrCode PlatHoldAcrossKinds(PlatFile f);
+
 // A lock that every writer of one file takes, kept in a file of its own at
 // `path` so that the file it guards can still be replaced while it is held.
 // Never waits: ERR_SHARING_VIOLATION while another holder, in this process or

@@ -139,5 +139,9 @@ int CmdDelete(int argc, char** argv) {
     if (index < 0 || index > INT16_MAX) return UsageError(argv[1], "is not a version index");
     FileStatus err = MarkSegmentDeleted(argv[0], static_cast<int16_t>(index));
     if (err == KW_FAILED) return FailText(argv[0], "the newest version cannot be deleted");
-    return err ? Fail(argv[0], StatusToSystemError(err)) : 0;
+    if (!err) return 0;
+    ErrCode cause = StatusToSystemError(err);
+    // Refused by another writer's lock: that file is named.
+    CKWString held = cause == ERR_SHARING_VIOLATION ? HeldArchiveLockPath(argv[0]) : CKWString();
+    return Fail(held.IsEmpty() ? argv[0] : held.Get(), cause);
 }

@@ -4,7 +4,15 @@
 #include <algorithm>
 #include <memory>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "archive/jobfiles.h"
+#include "platform/ownerlockbyte.h"
 #include "archivetest.h"
 
 namespace archivetest {
@@ -84,6 +92,42 @@ TEST_F(StaleFilesTest, OnlyTheOwnersCleanUpRemovesLeftovers) {
     std::sort(both.begin(), both.end());
     EXPECT_EQ(both, ArchiveFolder());
 }
+
+#if !defined(_WIN32)
+// A job under Wine holds its files with sharing modes a native process cannot
+// see, and with a lock on the owner byte that Wine turns into a record lock:
+// a file whose byte another process holds is a running job's and stays.
+TEST_F(StaleFilesTest, AFileHeldByAJobOfTheOtherKindStays) {
+    CKWString held;
+    ASSERT_EQ(0, MakeTempFile(archiveDir.Path().c_str(), "Report.doc", &held));
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    pid_t holder = fork();
+    if (holder == 0) {
+        int fd = open(held.Get(), O_RDWR);
+        struct flock byte = {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = PLAT_OWNER_LOCK_BYTE;
+        byte.l_len = 1;
+        char done = fd >= 0 && fcntl(fd, F_SETLK, &byte) == 0 ? 'y' : 'n';
+        if (write(ready[1], &done, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char done = 0;
+    ASSERT_EQ(1, read(ready[0], &done, 1));
+    ASSERT_EQ('y', done);
+    RemoveStaleJobFiles(archiveDir.Path().c_str());
+    EXPECT_TRUE(FileExists(held.Get()));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    RemoveStaleJobFiles(archiveDir.Path().c_str());
+    EXPECT_FALSE(FileExists(held.Get()));
+}
+#endif
 
 // Another job's clean-up between any two steps of a store leaves the store's
 // files alone: the job holds each of them from one step to the next.

@@ -40,6 +40,16 @@ has "ok: 4 versions"
 check "info" kw info arch/Report.kwd
 has "newest"
 refuse "the newest version cannot be deleted" kw delete arch/Report.kwd 3
+# Another writer holds the archive's lock (natively an flock, which Wine does
+# not see): the refusal names the lock file.
+if [ ${#KWARC[@]} -eq 1 ] && command -v flock >/dev/null; then
+  ( exec 9>arch/Report.lck; flock 9; exec sleep 5 ) & holder=$!
+  for i in $(seq 50); do flock -n arch/Report.lck true 2>/dev/null || break; sleep 0.05; done
+  refuse "delete while another writer holds the lock" kw delete arch/Report.kwd 1
+  grep -q "Report.lck" err.txt || { fail "the lock file is not named"; cat err.txt; }
+  kill $holder 2>/dev/null; wait $holder 2>/dev/null
+  rm -f arch/Report.lck
+fi
 check "delete a version" kw delete arch/Report.kwd 1
 check "extract after delete" kw extract arch/Report.kwd 1 after.txt
 same after.txt v2.txt

@@ -338,7 +338,9 @@ namespace {
 // 0, or errno: EAGAIN/EACCES while another process holds the byte.
 int LockRecord(int fd) {
     struct flock lock = {};
-    lock.l_type = F_WRLCK;
+    // A read-only descriptor can take only a read lock, which a writer's lock still meets.
+    int mode = fcntl(fd, F_GETFL);
+    lock.l_type = mode != -1 && (mode & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = static_cast<off_t>(PLAT_OWNER_LOCK_BYTE);
     lock.l_len = 1;
@@ -357,6 +359,8 @@ ErrCode RefuseIfRecordHeld(int fd) {
     int e = LockRecord(fd);
     return e == EAGAIN || e == EACCES ? ERR_SHARING_VIOLATION : 0;
 }
+
+ErrCode PlatHoldAcrossKinds(PlatFile f) { return RefuseIfRecordHeld(static_cast<int>(f)); }
 
 // A lock file left by a killed holder is taken over whatever it holds: only
 // a live holder's lock refuses.

@@ -441,6 +441,12 @@ bool SameFileAtPath(HANDLE held, const char* path) {
 }
 }
 
+ErrCode PlatHoldAcrossKinds(PlatFile f) {
+    if (LockFile(H(f), PLAT_OWNER_LOCK_BYTE, 0, 1, 0)) return 0;
+    // Where byte locks are not offered the sharing mode alone decides.
+    return GetLastError() == ERROR_LOCK_VIOLATION ? ERR_SHARING_VIOLATION : 0;
+}
+
 ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
         HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
@@ -454,7 +460,7 @@ ErrCode PlatTakeLock(const char* path, PlatFile* lock) {
                 err = ERR_SHARING_VIOLATION;
             return err;
         }
-        if (!LockFile(h, PLAT_OWNER_LOCK_BYTE, 0, 1, 0) && GetLastError() == ERROR_LOCK_VIOLATION) {
+        if (PlatHoldAcrossKinds(reinterpret_cast<PlatFile>(h)) != 0) {
             CloseHandle(h);
             return ERR_SHARING_VIOLATION;
         }
