@@ -41,7 +41,20 @@ std::string CompactArchive(const std::string& archive) {
     return out + archive.substr(ARCHIVE_HEADER_SIZE);
 }
 
+bool ArchiveModel::Whole() const {
+    if (bytes_.size() < ARCHIVE_HEADER_SIZE) return false;
+    for (uint64_t at = ARCHIVE_HEADER_SIZE;;) {
+        if (at + SEGMENT_HEADER_SIZE > bytes_.size()) return false;
+        uint32_t segmentLength = LoadU32(bytes_, static_cast<size_t>(at));
+        uint32_t segmentFlags = LoadU32(bytes_, static_cast<size_t>(at) + 4);
+        if (segmentLength < SEGMENT_HEADER_SIZE || at + segmentLength > bytes_.size()) return false;
+        at += segmentLength;
+        if (segmentFlags & SEGMENT_NEWEST) return at == bytes_.size() && !(segmentFlags & SEGMENT_DELETED);
+    }
+}
+
 bool ArchiveModel::Walk(WalkKind kind, uint32_t argument, uint32_t* offset, uint32_t* length, uint32_t* flags) const {
+    if (!Whole()) return false;
     uint64_t at = ARCHIVE_HEADER_SIZE;
     uint32_t remaining = argument;
     for (;;) {

@@ -19,8 +19,12 @@ class ArchiveModel {
 public:
     explicit ArchiveModel(const std::string& archive) : bytes_(archive) {}
 
+    // The chain's rules: segments from the header on without gaps, each at
+    // least a header long and inside the file, the newest kept and ending it.
+    bool Whole() const;
     enum WalkKind { WALK_NEWEST, WALK_VERSION, WALK_ENDING_AT };
-    // The segment walk: false where the real one answers STATUS_END_OF_FILE.
+    // The segment walk over a whole chain: false where the real one answers
+    // STATUS_END_OF_FILE.
     bool Walk(WalkKind kind, uint32_t argument, uint32_t* offset, uint32_t* length, uint32_t* flags) const;
 
     enum Outcome { EXTRACT_OK, EXTRACT_FAILED, EXTRACT_TOO_LARGE };

@@ -46,9 +46,7 @@ void CheckWalks(const ArchiveModel& model, const char* path) {
         model.Walk(ArchiveModel::WALK_NEWEST, 0, &modelOffset, &length, &flags);
         FUZZ_CHECK(offset == modelOffset && header.length == length, "newest segment at %lu, the model says %lu",
                    static_cast<unsigned long>(offset), static_cast<unsigned long>(modelOffset));
-        bool whole = uint64_t(modelOffset) + length == model.Bytes().size();
-        err = FindWholeNewestSegment(path, &header, &offset);
-        FUZZ_CHECK(err == (whole ? 0 : STATUS_END_OF_FILE), "whole newest segment: status %ld", static_cast<long>(err));
+        FUZZ_CHECK(uint64_t(modelOffset) + length == model.Bytes().size(), "a newest segment that does not end the file");
     }
     for (int16_t index = 0; index < kMostVersions; ++index) {
         found = model.Walk(ArchiveModel::WALK_VERSION, static_cast<uint32_t>(index), &modelOffset, &length, &flags);

@@ -97,34 +97,19 @@ ErrCode CKWArchiveDirectory::ReadVersionHeader(const char* archiveName, int16_t 
     return 0;
 }
 
-namespace {
-struct KeptHeaders {
-    int maxVersions;
-    std::vector<SegmentHeader>* headers;
-    bool tooMany;
-};
-
-bool CollectKept(const SegmentHeader& header, uint32_t, void* context) {
-    KeptHeaders& kept = *static_cast<KeptHeaders*>(context);
-    if (header.flags & SEGMENT_DELETED) return false;
-    kept.tooMany = kept.headers->size() >= static_cast<size_t>(kept.maxVersions);
-    if (kept.tooMany) return true;
-    kept.headers->push_back(header);
-    return (header.flags & SEGMENT_NEWEST) != 0;
-}
-}
-
 ErrCode CKWArchiveDirectory::ReadVersionHeaders(const char* archiveName, int maxVersions,
                                                 std::vector<SegmentHeader>* headers) const {
     CKWString archivePath;
     ErrCode err = ArchivePath(archiveName, &archivePath);
     if (err) return err;
-    std::vector<SegmentHeader> found;
-    KeptHeaders kept = {maxVersions, &found, false};
-    err = StatusToSystemError(VisitSegments(archivePath, PERM_READ_WRITE, CollectKept, &kept));
-    if (err) return err;
-    if (kept.tooMany) return ERR_INVALID_DATA;
-    headers->swap(found);
+    ArchiveChain chain;
+    FileStatus read = ReadArchiveChain(archivePath, PERM_READ, &chain);
+    if (read == STATUS_END_OF_FILE || (!read && !chain.IsArchive())) return ERR_ARCHIVE_DAMAGED;
+    if (read) return StatusToSystemError(read);
+    std::vector<size_t> kept = chain.Kept();
+    if (kept.size() > static_cast<size_t>(maxVersions)) return ERR_ARCHIVE_DAMAGED;
+    headers->clear();
+    for (size_t i : kept) headers->push_back(chain.segments[i].header);
     return 0;
 }
 

@@ -36,7 +36,8 @@ public:
     ErrCode ReadVersionHeader(const char* archiveName, int16_t versionIndex, SegmentHeader* header,
                               bool* isNewest) const;
     // Every kept version's header, oldest first, the newest last, in one walk.
-    // More than `maxVersions` of them is a damaged archive (ERR_INVALID_DATA). Platform errors.
+    // A file that is no archive, a chain that is not whole, or more than
+    // `maxVersions` versions answer ERR_ARCHIVE_DAMAGED. Platform errors.
     ErrCode ReadVersionHeaders(const char* archiveName, int maxVersions, std::vector<SegmentHeader>* headers) const;
 
     // New jobs for the caller to own; null when memory runs out.

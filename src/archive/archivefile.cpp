@@ -149,24 +149,6 @@ ErrCode WriteSettings(const char* archivePath, const ItemSettings& settings) {
     return WriteAt(archivePath, ARCHIVE_SETTINGS_OFFSET, &settings, sizeof settings);
 }
 
-FileStatus FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset) {
-    SegmentHeader found;
-    uint32_t at;
-    FileStatus err = FindNewestSegment(archivePath, &found, &at);
-    if (err) return err;
-    KWFile file;
-    err = FileOpen(archivePath, PERM_READ, &file);
-    if (err) return err;
-    int32_t size = 0;
-    err = FileGetSize(file, &size);
-    FileStatus closed = FileClose(file);
-    if (!err) err = closed;
-    if (err) return err;
-    if (size < 0 || uint64_t(at) + found.length != uint64_t(size)) return STATUS_END_OF_FILE;
-    *header = found;
-    *offset = at;
-    return STATUS_OK;
-}
 
 ErrCode IsUnfinishedArchive(const char* archivePath, bool* unfinished) {
     PlatFile f;

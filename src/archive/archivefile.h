@@ -9,7 +9,6 @@
 #include "../delta/segments.h"
 #include "itemsettings.h"
 
-const uint32_t ARCHIVE_FORMAT_TAG = 256;
 const uint32_t ARCHIVE_PATH_CHARS = 260;  // UTF-16 units, the terminator included
 const uint32_t ARCHIVE_SETTINGS_OFFSET = 4086;
 const uint32_t ARCHIVE_PATH_OFFSET = 4;
@@ -53,10 +52,6 @@ ErrCode WriteDocumentPath(const char* archivePath, const char* documentPath);
 ErrCode ReadSettings(const char* archivePath, ItemSettings* settings);
 ErrCode WriteSettings(const char* archivePath, const ItemSettings& settings);
 
-// The newest segment, which must end where the file ends: an archive cut short
-// or carrying bytes after it is damaged and answers STATUS_END_OF_FILE, like a
-// broken chain.
-FileStatus FindWholeNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
 
 // Whether an archive file is what an interrupted first store leaves, holding
 // no version: shorter than a header and one segment header, all zero there

@@ -134,10 +134,6 @@ ErrCode ExtractArchiveVersion(const char* archivePath, int16_t versionIndex, con
     RebuildChain chain = {versionIndex, false, {}, {}, {}, 0};
     int32_t size = 0;
     FileStatus err = VisitSegments(archivePath, archiveAccess, CollectUpToNewest, &chain, &size);
-    // The newest segment must end where the file ends: an archive cut short
-    // or carrying bytes after it is damaged.
-    if (!err && (size < 0 || uint64_t(chain.newestOffset) + chain.newest.length != uint64_t(size)))
-        err = STATUS_END_OF_FILE;
     if (err) return StatusToSystemError(err);
     if (chain.offsets.size() > 1) {
         // The target is made at once, so that a name taken is answered before any work.

@@ -65,7 +65,11 @@ bool CKWSaveJob::CopyDocument() {
 
 bool CKWSaveJob::StartDelta() {
     status = MakeTempFile(workDirectory, documentPath, &deltaPath);
-    if (!status) status = StatusToSystemError(FindWholeNewestSegment(archivePath, &newestHeader, &newestOffset));
+    if (!status) {
+        FileStatus found = FindNewestSegment(archivePath, &newestHeader, &newestOffset);
+        // A chain that is not whole takes no new version.
+        status = found == STATUS_END_OF_FILE ? ERR_ARCHIVE_DAMAGED : StatusToSystemError(found);
+    }
     if (!status && !FitsFileLayer(uint64_t(newestOffset) + SEGMENT_HEADER_SIZE)) status = ERR_HANDLE_EOF;
     if (!status) {
         workHeader = newestHeader;

@@ -68,11 +68,12 @@ ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copy
     CKWString name = CKWArchiveDirectory::ArchiveNameFromPath(target);
     KWItem document = KW_NO_ITEM;
     CKWString documentPath;
-    ErrCode result = archiveDirectory_->ReadDocumentPath(name, &documentPath);
-    // The versions in one walk, before anything is added: an archive that
-    // holds more of them than its version index can number is damaged.
+    // The versions in one walk, before anything is added: a file that is not
+    // a whole archive, or holds more versions than its index can number, is
+    // refused as damaged.
     std::vector<SegmentHeader> versions;
-    if (!result) result = archiveDirectory_->ReadVersionHeaders(name, ARCHIVE_MAX_VERSIONS, &versions);
+    ErrCode result = archiveDirectory_->ReadVersionHeaders(name, ARCHIVE_MAX_VERSIONS, &versions);
+    if (!result) result = archiveDirectory_->ReadDocumentPath(name, &documentPath);
     if (!result) result = AddDocument(documentPath, &document);
     bool added = result == 0;
     DocumentItem* current = added ? GetDocumentRecord(document) : nullptr;

@@ -15,37 +15,14 @@ CKWString VersionItemName(const SegmentHeader& header) {
 
 namespace {
 // The kept segments' headers in one walk, oldest first, ending with the
-// newest; a chain that breaks or has no newest segment is an error.
+// newest; a chain that is not whole is an error.
 ErrCode ReadKeptHeaders(const char* archivePath, std::vector<SegmentHeader>* kept) {
-    KWFile file;
-    FileStatus err = FileOpen(archivePath, PERM_READ, &file);
+    ArchiveChain chain;
+    FileStatus err = ReadArchiveChain(archivePath, PERM_READ, &chain);
+    if (err == STATUS_END_OF_FILE || (!err && !chain.IsArchive())) return ERR_ARCHIVE_DAMAGED;
     if (err) return StatusToSystemError(err);
-    int32_t size = 0;
-    err = FileGetSize(file, &size);
-    uint64_t offset = ARCHIVE_HEADER_SIZE;
-    bool newest = false;
-    while (!err && !newest) {
-        SegmentHeader header;
-        uint32_t count = SEGMENT_HEADER_SIZE;
-        if (offset + SEGMENT_HEADER_SIZE > static_cast<uint64_t>(size)) {
-            err = STATUS_END_OF_FILE;
-            break;
-        }
-        err = FileSetPosition(file, FROM_START, static_cast<int32_t>(offset));
-        if (!err) err = FileRead(file, &count, &header);
-        if (err) break;
-        if (header.length < SEGMENT_HEADER_SIZE || offset + header.length > static_cast<uint64_t>(size)) {
-            err = STATUS_END_OF_FILE;
-            break;
-        }
-        newest = (header.flags & SEGMENT_NEWEST) != 0;
-        // The newest one must end the file, or the archive is damaged.
-        if (newest && offset + header.length != static_cast<uint64_t>(size)) err = STATUS_END_OF_FILE;
-        if (!(header.flags & SEGMENT_DELETED) || newest) kept->push_back(header);
-        offset += header.length;
-    }
-    FileClose(file);
-    return StatusToSystemError(err);
+    for (size_t i : chain.Kept()) kept->push_back(chain.segments[i].header);
+    return 0;
 }
 
 // The first `nameLength` bytes of a text, as far as it goes.

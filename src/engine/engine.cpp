@@ -244,8 +244,19 @@ void CKWEngine::CheckVersionsOnce(KWItem document) {
     // Once per document and run: a catalog saved before the process ended
     // may list fewer or other versions than the archive holds.
     if (!checked.insert(document).second) return;
+    ErrCode err = SyncVersionsWithArchive(tree, document);
     // An archive another process holds just now is checked at the next look.
-    if (SyncVersionsWithArchive(tree, document) == ERR_SHARING_VIOLATION) checked.erase(document);
+    if (err == ERR_SHARING_VIOLATION) checked.erase(document);
+    // A damaged one is told, once, with its file: it would otherwise only
+    // show as stores that fail.
+    const DocumentItem* record = tree.GetDocumentRecord(document);
+    if (err == ERR_ARCHIVE_DAMAGED && record) {
+        ++failureCount;
+        lastFailure = KWJobFailure();
+        lastFailure.document = document;
+        lastFailure.cause = err;
+        archiveDirectory.ArchivePath(record->archiveName, &lastFailure.path);
+    }
 }
 
 void CKWEngine::NoteFailure(ErrCode cause) {

@@ -29,6 +29,7 @@ const ErrorWords kWords[] = {
     {ERR_ALREADY_EXISTS, "Cannot create a file when that file already exists"},
     {ERR_FILENAME_EXCED_RANGE, "The filename or extension is too long"},
     {ERR_LAYER_OUT_OF_MEMORY, "Not enough memory is available"},
+    {ERR_ARCHIVE_DAMAGED, "The archive file is damaged"},
     {ERR_IO_DEVICE, "The request could not be performed because of an I/O device error"},
 };
 }

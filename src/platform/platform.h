@@ -38,6 +38,7 @@ enum : ErrCode {
     // unconverted. They are named here, where their words are, and given
     // their own names there (KW_FAILED, STATUS_OUT_OF_MEMORY).
     ERR_PROGRAM_FAILED = -1,
+    ERR_ARCHIVE_DAMAGED = -2,  // an archive whose chain is not whole, or no archive at all
     ERR_LAYER_OUT_OF_MEMORY = -108,
 };
 

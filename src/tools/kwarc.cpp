@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "../catalog/catalogtext.h"
 #include "kwarc_help.h"
@@ -40,6 +41,10 @@ int Help(int argc, char** argv) {
     if (argc > 1) {
         fprintf(stderr, "usage: kwarc help [COMMAND]\n");
         return KWARC_EXIT_USAGE;
+    }
+    if (strcmp(argv[0], "help") == 0) {
+        printf("usage: kwarc help [COMMAND]\n\nPrints kwarc's help, or the help of one command.\n");
+        return 0;
     }
     const KWCommandHelp* help = FindCommandHelp(argv[0]);
     if (!help) return UnknownCommand(argv[0]);
@@ -116,7 +121,16 @@ int RunKwarc(int argc, char** argv) {
             PrintCommandHelp(*g_running, stdout);
             return 0;
         }
-        return c.run(argc - 2, argv + 2);
+        // "--" ends the options, as in other tools: what follows are names,
+        // even those that start with "-".
+        std::vector<char*> args(argv + 2, argv + argc);
+        for (size_t i = 0; i < args.size(); ++i)
+            if (strcmp(args[i], "--") == 0) {
+                args.erase(args.begin() + static_cast<long>(i));
+                break;
+            }
+        args.push_back(nullptr);
+        return c.run(static_cast<int>(args.size() - 1), args.data());
     }
     return UnknownCommand(name);
 }

@@ -9,7 +9,6 @@
 #include "../archive/savejob.h"
 #include "../base/paths.h"
 #include "../catalog/records.h"
-#include "chain.h"
 #include "kwarc.h"
 #include "versions.h"
 
@@ -77,23 +76,18 @@ int CmdStore(int argc, char** argv) {
 
 int CmdList(int argc, char** argv) {
     if (argc != 1) return Usage();
-    // One pass over the chain, read-only: a backup on read-only media lists too.
-    struct Listing {
-        int32_t index;
-        bool tooMany;
-    } listing = {0, false};
-    SegmentVisitor print = [](const SegmentHeader& header, uint32_t, void* context) {
-        Listing& l = *static_cast<Listing*>(context);
-        if (header.flags & SEGMENT_DELETED) return false;
-        printf("%ld %s %s\n", static_cast<long>(l.index), GetVersionFileName(header).Get(),
+    // One pass over the chain, read-only: a backup on read-only media lists
+    // too. Nothing is printed of an archive that is not whole.
+    KeptVersions versions;
+    ReadKeptVersions(argv[0], &versions);
+    if (!versions.whole) return FailText(argv[0], versions.problem);
+    if (versions.kept.size() > static_cast<size_t>(ARCHIVE_MAX_VERSIONS))
+        return FailText(argv[0], "has more versions than can be addressed");
+    for (size_t i = 0; i < versions.kept.size(); ++i) {
+        const SegmentHeader& header = versions.chain[versions.kept[i]].header;
+        printf("%lu %s %s\n", static_cast<unsigned long>(i), GetVersionFileName(header).Get(),
                IsoTime(header.lastWriteTime).c_str());
-        if (header.flags & SEGMENT_NEWEST) return true;
-        l.tooMany = l.index++ == INT16_MAX;
-        return l.tooMany;
-    };
-    FileStatus err = VisitSegments(argv[0], PERM_READ, print, &listing);
-    if (err) return Fail(argv[0], StatusToSystemError(err));
-    if (listing.tooMany) return FailText(argv[0], "has more versions than can be addressed");
+    }
     return 0;
 }
 
@@ -104,7 +98,8 @@ int CmdExtract(int argc, char** argv) {
     if (ClassifyPath(argv[2]) != PATH_MISSING) return Fail(argv[2], ERR_FILE_EXISTS);
     KeptVersions versions;
     ReadKeptVersions(argv[0], &versions);
-    if (versions.whole && static_cast<size_t>(index) >= versions.kept.size())
+    if (!versions.whole) return FailText(argv[0], versions.problem);
+    if (static_cast<size_t>(index) >= versions.kept.size())
         return UsageError(argv[1], "is not a version index: the archive keeps " +
                                        std::to_string(versions.kept.size()) + " versions");
     ErrCode err = ExtractArchiveVersion(argv[0], static_cast<int16_t>(index), argv[2], PERM_READ);
@@ -113,6 +108,10 @@ int CmdExtract(int argc, char** argv) {
 
 int CmdInfo(int argc, char** argv) {
     if (argc != 1) return Usage();
+    ArchiveChain chain;
+    FileStatus read = ReadArchiveChain(argv[0], PERM_READ, &chain);
+    std::string problem = ArchiveProblem(chain, read);
+    if (!chain.IsArchive() || (read && read != STATUS_END_OF_FILE)) return FailText(argv[0], problem);
     CKWString documentPath;
     ItemSettings s;
     ErrCode err = ReadDocumentPath(argv[0], &documentPath);
@@ -120,17 +119,15 @@ int CmdInfo(int argc, char** argv) {
     if (err) return Fail(argv[0], err);
     printf("document: %s\n", documentPath.Get());
     printf("settings: %s\n", SettingsText(s).c_str());
-    std::vector<ChainSegment> chain;
-    std::string problem;
-    bool whole = ReadChain(argv[0], &chain, &problem);
-    for (const ChainSegment& c : chain) {
+    // A damaged archive shows what can be read of it, then what is wrong.
+    for (const ChainSegment& c : chain.segments) {
         printf("segment at %lu: length %lu, flags %lu (%s), name \"%s\", written %s, created %s\n",
                static_cast<unsigned long>(c.offset), static_cast<unsigned long>(c.header.length),
                static_cast<unsigned long>(c.header.flags), FlagText(c.header.flags).c_str(),
                GetVersionFileName(c.header).Get(), IsoTime(c.header.lastWriteTime).c_str(),
                IsoTime(c.header.creationTime).c_str());
     }
-    return whole ? 0 : FailText(argv[0], problem);
+    return problem.empty() ? 0 : FailText(argv[0], problem);
 }
 
 int CmdDelete(int argc, char** argv) {

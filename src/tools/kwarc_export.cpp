@@ -110,7 +110,8 @@ int CmdExport(int argc, char** argv) {
     CKWString folder = FullPath(argv[1]).c_str();
     KeptVersions versions;
     ReadKeptVersions(archive, &versions);
-    if (versions.chain.empty()) return FailText(archive, versions.problem);
+    // A chain that is not whole has no version to trust: nothing is written.
+    if (!versions.whole) return FailText(archive, versions.problem);
     if (ErrCode err = MakeFolders(folder))
         return err == KW_FAILED ? FailText(folder, "is not a folder") : Fail(folder, err);
     // What an export that was killed left there.
@@ -118,10 +119,6 @@ int CmdExport(int argc, char** argv) {
 
     int failures = 0;
     std::string lost;  // why the versions from here on cannot be rebuilt
-    if (!versions.whole) {
-        fprintf(stderr, "kwarc: %s: %s\n", archive, versions.problem.c_str());
-        lost = "the archive is damaged";
-    }
     CKWString newer;  // the next newer version's content
     bool newerIsTemporary = false;
     size_t keptIndex = versions.kept.size();
@@ -166,5 +163,5 @@ int CmdExport(int argc, char** argv) {
         }
     }
     if (newerIsTemporary) PlatDeleteFile(newer);
-    return failures || !versions.whole ? KWARC_EXIT_FAILED : 0;
+    return failures ? KWARC_EXIT_FAILED : 0;
 }

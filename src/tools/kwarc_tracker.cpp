@@ -60,10 +60,10 @@ public:
             err = LoadCatalogFile(&tracker->Catalog());
         }
         if (err == ERR_SHARING_VIOLATION) return Fail(CatalogPath(), err);
-        if (err) {
-            fprintf(stderr, "%s\n", KWLoadString(IDS_ARCHIVE_UNREADABLE));
-            return KWARC_EXIT_FAILED;
-        }
+        // One line with the file and the cause; the window's question is the window's.
+        if (err == ERR_INVALID_DATA || err == ERR_HANDLE_EOF)
+            return FailText(CatalogPath(), "cannot be read: it is damaged, or was written by another version");
+        if (err) return Fail(CatalogPath(), err);
         return 0;
     }
     // 0 when saved, or when `busyTries` is 0 and a reader held the file for

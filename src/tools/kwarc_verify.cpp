@@ -7,7 +7,7 @@
 #include "../archive/jobfiles.h"
 #include "../core/settingslogic.h"
 #include "../delta/patch.h"
-#include "chain.h"
+#include "versions.h"
 #include "kwarc.h"
 
 namespace {
@@ -27,9 +27,9 @@ bool CheckHeader(const char* archivePath, std::string* problem) {
         FileClose(file);
     }
     if (err) {
-        *problem = err == STATUS_END_OF_FILE
-                       ? "the file is shorter than its " + std::to_string(ARCHIVE_HEADER_SIZE) + "-byte header"
-                       : PlatErrorText(StatusToSystemError(err));
+        *problem = err == STATUS_END_OF_FILE ? "the file is shorter than its " + std::to_string(ARCHIVE_HEADER_SIZE) +
+                                                   "-byte header: this is not an archive file"
+                                             : PlatErrorText(StatusToSystemError(err));
         return false;
     }
     if (header.formatTag != ARCHIVE_FORMAT_TAG) {
@@ -46,30 +46,6 @@ bool CheckHeader(const char* archivePath, std::string* problem) {
         *problem = "the maximum number of versions is outside " + std::to_string(KW_MAX_VERSIONS_LOW) + " to " +
                    std::to_string(KW_MAX_VERSIONS_HIGH);
         return false;
-    }
-    return true;
-}
-
-bool CheckShape(const std::vector<ChainSegment>& chain, std::string* problem) {
-    if (chain.empty()) {
-        *problem = "the archive holds no segment";
-        return false;
-    }
-    for (size_t i = 0; i < chain.size(); ++i) {
-        const SegmentHeader& h = chain[i].header;
-        bool last = i + 1 == chain.size();
-        if ((h.flags & SEGMENT_NEWEST) && !last) {
-            *problem = At("a segment before the last is flagged newest", chain[i].offset);
-            return false;
-        }
-        if (last && !(h.flags & SEGMENT_NEWEST)) {
-            *problem = At("the last segment is not flagged newest", chain[i].offset);
-            return false;
-        }
-        if (last && (h.flags & SEGMENT_DELETED)) {
-            *problem = At("the newest segment is flagged deleted", chain[i].offset);
-            return false;
-        }
     }
     return true;
 }
@@ -124,11 +100,12 @@ bool RebuildAll(const char* archivePath, const std::vector<ChainSegment>& chain,
 int CmdVerify(int argc, char** argv) {
     if (argc != 1) return Usage();
     const char* archive = argv[0];
-    std::vector<ChainSegment> chain;
     std::string problem;
-    if (!CheckHeader(archive, &problem) || !ReadChain(archive, &chain, &problem) || !CheckShape(chain, &problem) ||
-        !RebuildAll(archive, chain, &problem))
-        return FailText(archive, problem);
+    if (!CheckHeader(archive, &problem)) return FailText(archive, problem);
+    ArchiveChain read;
+    problem = ArchiveProblem(read, ReadArchiveChain(archive, PERM_READ, &read));
+    const std::vector<ChainSegment>& chain = read.segments;
+    if (!problem.empty() || !RebuildAll(archive, chain, &problem)) return FailText(archive, problem);
     int kept = 0;
     for (const ChainSegment& c : chain) kept += (c.header.flags & SEGMENT_DELETED) ? 0 : 1;
     printf("ok: %d versions kept in %zu segments\n", kept, chain.size());

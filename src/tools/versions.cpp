@@ -3,24 +3,30 @@
 #include "../archive/archivefile.h"
 #include "kwarc.h"
 
+std::string ArchiveProblem(const ArchiveChain& chain, FileStatus read) {
+    if (read && read != STATUS_END_OF_FILE) return PlatErrorText(StatusToSystemError(read));
+    if (!chain.IsArchive()) return "this is not an archive file";
+    return read ? chain.BreakText() : std::string();
+}
+
 void ReadKeptVersions(const char* archivePath, KeptVersions* versions) {
-    versions->whole = ReadChain(archivePath, &versions->chain, &versions->problem);
-    const std::vector<ChainSegment>& chain = versions->chain;
-    for (size_t i = 0; i < chain.size(); ++i) {
-        bool newest = (chain[i].header.flags & SEGMENT_NEWEST) != 0;
-        bool last = i + 1 == chain.size();
-        if (versions->whole && newest != last) {
-            versions->whole = false;
-            versions->problem = newest ? "a segment before the last is flagged newest"
-                                       : "the last segment is not flagged newest";
-        }
-        // Counted as the archive's own lookups count them.
-        if (!(chain[i].header.flags & SEGMENT_DELETED)) versions->kept.push_back(i);
-    }
-    if (versions->whole && chain.empty()) {
-        versions->whole = false;
-        versions->problem = "the archive holds no version";
-    }
+    ArchiveChain chain;
+    FileStatus read = ReadArchiveChain(archivePath, PERM_READ, &chain);
+    versions->problem = ArchiveProblem(chain, read);
+    versions->whole = versions->problem.empty();
+    if (chain.IsArchive()) versions->chain = chain.segments;
+    for (size_t i : chain.Kept()) versions->kept.push_back(i);
+    if (!chain.IsArchive()) versions->kept.clear();
+}
+
+std::string FlagText(uint32_t flags) {
+    std::string text;
+    if (flags & SEGMENT_NEWEST) text += "newest ";
+    if (flags & SEGMENT_DELETED) text += "deleted ";
+    if (flags & SEGMENT_WRITTEN) text += "written ";
+    if (flags & ~(SEGMENT_NEWEST | SEGMENT_DELETED | SEGMENT_WRITTEN)) text += "other ";
+    if (!text.empty()) text.pop_back();
+    return text;
 }
 
 std::string VersionLabel(const KeptVersions& versions, size_t keptIndex) {

@@ -71,7 +71,7 @@ TEST_F(DamageTest, BrokenChainsEndAtTheEndOfTheFile) {
         {"cut in the newest content", good.substr(0, good.size() - 1)},
         {"bytes after the newest", good + "tail"},
     };
-    for (const Case& c : cases) ExpectFailure(c.bytes, ERR_HANDLE_EOF, ERR_HANDLE_EOF, c.what);
+    for (const Case& c : cases) ExpectFailure(c.bytes, ERR_ARCHIVE_DAMAGED, ERR_HANDLE_EOF, c.what);
 }
 
 TEST_F(DamageTest, PatchesThatRunPastTheirBaseOrTheirEnd) {
@@ -110,7 +110,7 @@ TEST_F(DamageTest, EveryTruncationFailsCleanly) {
         std::string bytes = good.substr(0, size);
         std::string what = "cut at " + std::to_string(size);
         WriteWholeFile(archive, bytes);
-        EXPECT_EQ(ERR_HANDLE_EOF, Store(doc, "Memo.kwd")) << what;
+        EXPECT_EQ(ERR_ARCHIVE_DAMAGED, Store(doc, "Memo.kwd")) << what;
         EXPECT_EQ(bytes, ReadWholeFile(archive)) << what;
         EXPECT_EQ(std::vector<std::string>{"Memo.kwd"}, ArchiveFolder()) << what;
         for (int16_t index = 0; index < 3; ++index) {

@@ -149,7 +149,7 @@ TEST_F(DirectoryTest, HeaderOperationsAnswerPlatformErrors) {
     std::vector<SegmentHeader> headers;
     EXPECT_EQ(0, archives.ReadSettings(name.c_str(), &read));
     EXPECT_EQ(ERR_HANDLE_EOF, archives.ReadVersionHeader(name.c_str(), 1, &header, &newest));
-    EXPECT_EQ(ERR_HANDLE_EOF, archives.ReadVersionHeaders(name.c_str(), 10, &headers));
+    EXPECT_EQ(ERR_ARCHIVE_DAMAGED, archives.ReadVersionHeaders(name.c_str(), 10, &headers));
     EXPECT_EQ(ERR_HANDLE_EOF, archives.MarkVersionDeleted(name.c_str(), 0));
 }
 

@@ -136,16 +136,30 @@ TEST_F(DropTest, ArchiveOfATrackedDocumentDeletesTheCopy) {
     EXPECT_EQ(catalog.CountVersions(catalog.FirstDocument(catalog.FirstCategory())), 0);
 }
 
-TEST_F(DropTest, BrokenArchiveLeavesNothingBehind) {
-    std::string dropped = MakeReportArchive(Elsewhere());
-    // Cut inside the newest segment's header: the chain ends without a newest version.
-    std::string bytes = ReadWholeFile(dropped);
-    WriteWholeFile(dropped, bytes.substr(0, bytes.size() - 40 - 536));
-    KWItem doc = KW_NO_ITEM;
-    EXPECT_EQ(Drop(dropped, &doc), ERR_HANDLE_EOF);
-    EXPECT_EQ(doc, KW_NO_ITEM);
-    EXPECT_EQ(catalog.CountDocuments(catalog.FirstCategory()), 0);
-    EXPECT_TRUE(ListFolder(archives).empty()) << "the copy is deleted";
+// A file that is not a whole archive is refused as damaged, whichever rule
+// of the chain it breaks, and leaves nothing behind: taken in, it would list
+// versions that no extraction or store could reach.
+TEST_F(DropTest, ADamagedArchiveIsRefusedAndLeavesNothingBehind) {
+    const std::string whole = ReadWholeFile(MakeReportArchive(Elsewhere()));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut inside the newest segment's header", whole.substr(0, whole.size() - 40 - 536)},
+        {"eight bytes after the newest segment", whole + "12345678"},
+        {"cut inside the newest segment", whole.substr(0, whole.size() - 3)},
+        {"no archive: a zip file", "PK\x03\x04" + std::string(5000, 'z')},
+        {"no archive: shorter than a header", "text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile(Elsewhere(), c.bytes);
+        KWItem doc = KW_NO_ITEM;
+        EXPECT_EQ(Drop(Elsewhere(), &doc), ERR_ARCHIVE_DAMAGED);
+        EXPECT_EQ(doc, KW_NO_ITEM);
+        EXPECT_EQ(catalog.CountCategories(), 0);
+        EXPECT_TRUE(ListFolder(archives).empty()) << "the copy is deleted";
+    }
 }
 
 namespace {
@@ -178,7 +192,7 @@ TEST_F(DropTest, AnArchiveIsTakenInWholeUpToWhatItsIndexCanNumber) {
     struct Case {
         int kept;
         ErrCode result;
-    } cases[] = {{MAX_KEPT_VERSIONS + 1, 0}, {ARCHIVE_MAX_VERSIONS + 1, ERR_INVALID_DATA}};
+    } cases[] = {{MAX_KEPT_VERSIONS + 1, 0}, {ARCHIVE_MAX_VERSIONS + 1, ERR_ARCHIVE_DAMAGED}};
     for (const Case& c : cases) {
         MakeArchive(Elsewhere(), Doc("docs/Report.doc", false), settings, ManyVersions(c.kept));
         KWItem doc = KW_NO_ITEM;

@@ -315,15 +315,16 @@ TEST_F(EngineTest, AFailedStoreNamesTheFolderOrFileAtFault) {
     WriteWholeFile(archivePath.Get(), "not an archive");
     Save("a.txt", "changed", T0 + kMinute);
     RunPass();
-    ASSERT_EQ(2u, Engine().FailureCount());
+    ASSERT_EQ(3u, Engine().FailureCount()) << "the damage found, then the store it fails";
     EXPECT_EQ(archivePath, Engine().LastFailure().path);
+    EXPECT_EQ(ERR_ARCHIVE_DAMAGED, Engine().LastFailure().cause);
     // Another writer holds the archive: its lock file is what blocks the store.
     WriteWholeFile(archivePath.Get(), good);
     CKWArchiveLock other;
     ASSERT_EQ(0, other.Take(archivePath));
     Save("a.txt", "changed again", T0 + 2 * kMinute);
     RunPass();
-    ASSERT_EQ(3u, Engine().FailureCount());
+    ASSERT_EQ(4u, Engine().FailureCount());
     EXPECT_EQ(ArchiveLockPath(archivePath), Engine().LastFailure().path);
     EXPECT_EQ(ERR_SHARING_VIOLATION, Engine().LastFailure().cause);
 }
@@ -348,6 +349,24 @@ TEST_F(EngineTest, AnArchiveMadeBeforeTheCatalogHeardOfItIsTakenUpNotMadeAgain) 
     int archives = 0;
     for (const std::string& name : ListFolder(archive)) archives += EqualNoCase(PathExtension(name.c_str()), ".kwd");
     EXPECT_EQ(2, archives) << "no second archive for the same document";
+}
+
+// An archive found damaged (here, bytes after its newest segment) is told
+// once, with its file, and not again at every pass.
+TEST_F(EngineTest, ADamagedArchiveIsToldOnceWithItsFile) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    ASSERT_EQ(1, VersionCount(doc));
+    CKWString archivePath;
+    ASSERT_EQ(0, Catalog().ArchiveDirectory()->ArchivePath(Record(doc).archiveName, &archivePath));
+    WriteWholeFile(archivePath.Get(), ReadWholeFile(archivePath.Get()) + "12345678");
+    const uint32_t before = Engine().FailureCount();
+    for (int pass = 0; pass < 3; ++pass) RunPass();
+    EXPECT_EQ(before + 1, Engine().FailureCount());
+    EXPECT_EQ(doc, Engine().LastFailure().document);
+    EXPECT_EQ(archivePath, Engine().LastFailure().path);
+    EXPECT_EQ(ERR_ARCHIVE_DAMAGED, Engine().LastFailure().cause);
+    EXPECT_EQ(1, VersionCount(doc)) << "the catalog keeps what it listed";
 }
 
 // The archive's settings are the document's once it is taken up, as an

@@ -39,6 +39,8 @@ has out.txt "^usage: kwarc diff ARCHIVE \[I \[J\]\] \[--context N\]$"
 has out.txt "--context N"
 expect 0 "a command's --help" export --help
 has out.txt "^usage: kwarc export ARCHIVE FOLDER$"
+expect 0 "help of help" help help
+has out.txt "^usage: kwarc help \[COMMAND\]$"
 expect 0 "--version" --version
 version=$(sed -n 's/^#define KW_VERSION_TEXT "\(.*\)"$/\1/p' "$here/../../src/resources/version.h")
 has out.txt "^kwarc (Keepwrite) $version$"
@@ -136,6 +138,40 @@ head -c 4700 arch/Report.kwd > cut.kwd
 expect 1 "export an archive cut short" export cut.kwd cout
 [ ! -s out.txt ] || fail "a cut archive exported something"
 [ -z "$(ls cout 2>/dev/null)" ] || { fail "a cut archive left files"; ls cout; }
+
+# Files that are no archive, and an archive with bytes after its newest
+# segment: every command that reads one says so in one line, and prints
+# nothing on standard output.
+printf 'PK\003\004' > notes.zip; head -c 6000 /dev/urandom >> notes.zip
+printf 'a text file\n' > plain.txt
+cp arch/Report.kwd trailing.kwd; printf '12345678' >> trailing.kwd
+for f in notes.zip plain.txt trailing.kwd; do
+  for c in "list $f" "info $f" "extract $f 0 never.txt" "export $f never" "verify $f" "diff $f 0 1" "delete $f 0"; do
+    # shellcheck disable=SC2086
+    expect 1 "$c" $c || continue
+    # info shows what can be read of a damaged archive, then what is wrong.
+    [ "$c" = "info $f" ] && [ "$f" = trailing.kwd ] && { has err.txt "follow the newest segment"; continue; }
+    [ ! -s out.txt ] || { fail "$c printed on standard output"; cat out.txt; }
+    [ "$(wc -l <err.txt)" -eq 1 ] || { fail "$c said $(wc -l <err.txt) lines"; cat err.txt; }
+    case $f in
+      trailing.kwd) [ "$c" = "delete $f 0" ] || has err.txt "follow the newest segment" ;;
+      *) [ "${c%% *}" = delete ] || has err.txt "not an archive file" ;;
+    esac
+  done
+  [ ! -e never.txt ] && [ ! -e never ] || fail "a command on $f left a file"
+done
+cmp -s trailing.kwd <(cat arch/Report.kwd; printf '12345678') || fail "delete changed a damaged archive"
+
+# "--" ends the options: a name that starts with "-" is a name.
+printf 'dashed\n' > -dashed.txt
+expect 0 "store a name after --" store dashes -- -dashed.txt && has out.txt "^-dashed.kwd$"
+expect 0 "list a name after --" list -- dashes/-dashed.kwd && has out.txt "^0 -dashed.txt "
+
+# A catalog that cannot be read: one line, the file and the cause.
+mkdir -p spoilt && printf 'no catalog at all' > spoilt/Keepwrt.kwl
+expect 1 "catalog of an unreadable catalog" catalog spoilt
+[ "$(wc -l <err.txt)" -eq 1 ] && has err.txt "Keepwrt.kwl: cannot be read" || { fail "not one line"; cat err.txt; }
+[ ! -s out.txt ] || fail "an unreadable catalog printed something"
 
 # Stored version names never lead outside the folder.
 while IFS= read -r stored; do

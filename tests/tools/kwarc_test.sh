@@ -158,7 +158,7 @@ check "catalog of the import" kw catalog cat2
 has "1 a.txt"
 printf 'garbage that is no catalog at all' > cat2/Keepwrt.kwl; cp cat2/Keepwrt.kwl bad.kwl
 refuse "an unreadable catalog stops every command" kw scan cat2
-grep -q "could not be read" err.txt || { fail "no IDS_ARCHIVE_UNREADABLE message"; cat err.txt; }
+grep -q "Keepwrt.kwl: cannot be read" err.txt && [ "$(wc -l <err.txt)" -eq 1 ] || { fail "not one line naming the catalog"; cat err.txt; }
 same bad.kwl cat2/Keepwrt.kwl
 
 finish
