@@ -47,6 +47,12 @@ std::string ArchiveChain::BreakText() const {
     return text;
 }
 
+std::string ArchiveProblem(const ArchiveChain& chain, FileStatus read) {
+    if (read && read != STATUS_END_OF_FILE) return PlatErrorText(StatusToSystemError(read));
+    if (!chain.IsArchive()) return "this is not an archive file";
+    return read ? chain.BreakText() : std::string();
+}
+
 FileStatus ReadArchiveChain(const char* archivePath, int8_t permission, ArchiveChain* chain) {
     *chain = ArchiveChain();
     KWFile file;

@@ -79,6 +79,11 @@ struct ArchiveChain {
 // own status.
 FileStatus ReadArchiveChain(const char* archivePath, int8_t permission, ArchiveChain* chain);
 
+// "" for a whole archive, else one line saying what is wrong: that the file
+// is not an archive, where its chain breaks, or why it cannot be read
+// (`read` is what ReadArchiveChain answered).
+std::string ArchiveProblem(const ArchiveChain& chain, FileStatus read);
+
 // Lookups in a whole chain; a broken one answers as ReadArchiveChain.
 FileStatus FindNewestSegment(const char* archivePath, SegmentHeader* header, uint32_t* offset);
 FileStatus FindVersionSegment(const char* archivePath, int16_t versionIndex, SegmentHeader* header, uint32_t* offset);

@@ -7,7 +7,6 @@
 #include "../archive/jobfiles.h"
 #include "../core/settingslogic.h"
 #include "../delta/patch.h"
-#include "versions.h"
 #include "kwarc.h"
 
 namespace {

@@ -3,12 +3,6 @@
 #include "../archive/archivefile.h"
 #include "kwarc.h"
 
-std::string ArchiveProblem(const ArchiveChain& chain, FileStatus read) {
-    if (read && read != STATUS_END_OF_FILE) return PlatErrorText(StatusToSystemError(read));
-    if (!chain.IsArchive()) return "this is not an archive file";
-    return read ? chain.BreakText() : std::string();
-}
-
 void ReadKeptVersions(const char* archivePath, KeptVersions* versions) {
     ArchiveChain chain;
     FileStatus read = ReadArchiveChain(archivePath, PERM_READ, &chain);

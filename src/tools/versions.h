@@ -15,9 +15,6 @@ struct KeptVersions {
 // Reads the chain once (ReadArchiveChain); a file that is not an archive at
 // all has no chain and says so.
 void ReadKeptVersions(const char* archivePath, KeptVersions* versions);
-// "" for a whole archive, else one line saying what is wrong: that the file
-// is not an archive, where its chain breaks, or why it cannot be read.
-std::string ArchiveProblem(const ArchiveChain& chain, FileStatus read);
 // "newest deleted", for kwarc info.
 std::string FlagText(uint32_t flags);
 // "2 (Report.txt, 2026-12-18T08:13:00Z)"
