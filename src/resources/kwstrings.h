@@ -73,6 +73,8 @@
     X(IDS_CATEGORY_HEADER, 73, "Default settings for new documents of type \042%1\042") \
     X(IDS_COPY_INTO_ARCHIVE, 93, "The item cannot be copied into the archive directory,\nwhere it could take the place of the versions kept there.\n\nPlease choose another folder.") \
     X(IDS_COPY_INTO_ARCHIVE_CAPTION, 94, "Keepwrite") \
+    X(IDS_ARCHIVE_DAMAGED, 95, "The archive file could not be imported because it is damaged.\n\nNothing was added to Keepwrite, and the file was left as it is.") \
+    X(IDS_ARCHIVE_DAMAGED_CAPTION, 96, "Keepwrite") \
     X(IDS_ARCHIVE_IN_USE, 74, "The archive location\n%1\nis in use by %2.\n\nOnly one program at a time can keep versions in an archive location.\nWould you like to change the archive location now?") \
     X(IDS_ARCHIVE_IN_USE_CAPTION, 75, "Keepwrite") \
     X(IDS_ARCHIVE_IN_USE_REFUSAL, 76, "The archive folder is in use by %1; nothing was changed.") \

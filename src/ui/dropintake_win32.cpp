@@ -7,6 +7,7 @@
 namespace {
 const KWMessage ARCHIVE_NOT_WRITABLE = {IDS_ARCHIVE_NOT_WRITABLE, IDS_ARCHIVE_NOT_WRITABLE_CAPTION, KW_BOX_WARNING};
 const KWMessage ARCHIVE_COPY_REFUSED = {IDS_ARCHIVE_COPY_REFUSED, IDS_ARCHIVE_COPY_REFUSED_CAPTION, KW_BOX_WARNING};
+const KWMessage ARCHIVE_DAMAGED = {IDS_ARCHIVE_DAMAGED, IDS_ARCHIVE_DAMAGED_CAPTION, KW_BOX_WARNING};
 // The file index that asks DragQueryFile for the number of files.
 const UINT DROP_FILE_COUNT = 0xFFFFFFFF;
 }
@@ -26,6 +27,7 @@ void CKWTreeView::OnDropFiles(HDROP drop) {
             bool copyRefused = false;
             ErrCode result = catalog.AddDroppedFile(name, &item, &copyRefused);
             if (copyRefused) host.Tell(ARCHIVE_COPY_REFUSED);
+            else if (result == ERR_ARCHIVE_DAMAGED) host.Tell(ARCHIVE_DAMAGED);
             // The new document is shown at once.
             if (result == 0 && catalog.GetDocumentRecord(item)) store.Expand(catalog.ParentOf(item));
         }

@@ -241,6 +241,18 @@ TEST_F(TreeTest, ArchiveWhoseNameIsTakenIsRefusedWithAMessage) {
     EXPECT_FALSE(boxes.TimedOut());
 }
 
+TEST_F(TreeTest, ADamagedArchiveIsRefusedWithAMessage) {
+    std::string damaged = MakeArchiveElsewhere("damaged", MakeFile("damaged/Report.txt"));
+    WriteWholeFile(damaged, ReadWholeFile(damaged) + "12345678");
+    ModalAnswerer boxes(PressEach({IDOK}), TREE_BOX_LIMIT_MS);
+    Drop({damaged});
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Keepwrite");
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("The archive file could not be imported because it is damaged", 0), 0u);
+    EXPECT_EQ(tree->Catalog().CountCategories(), 0);
+    EXPECT_FALSE(boxes.TimedOut());
+}
+
 TEST_F(TreeTest, OwnerHearsOfEveryItemBeforeItGoes) {
     KWItem report = DropReport();
     KWItem oldest = Version(report, 0);
