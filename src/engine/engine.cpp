@@ -34,6 +34,16 @@ int CKWEngine::Step() {
     return ((enabled && mode != ENGINE_SCANNING) || currentItem != KW_NO_ITEM) ? 1 : 0;
 }
 
+uint32_t CKWEngine::MillisecondsUntilDue() const {
+    if (!enabled) return ENGINE_NOTHING_DUE;
+    if (mode != ENGINE_SCANNING) return 0;
+    if (currentItem == KW_NO_ITEM) return ENGINE_NOTHING_DUE;
+    uint32_t now = host.TickCount();
+    // A count that wrapped since the last step is due at once, as ScanStep takes it.
+    if (now >= nextDueTick || lastTick > now) return 0;
+    return nextDueTick - now;
+}
+
 void CKWEngine::ScanStep() {
     jobSteps = 0;
     held = false;

@@ -16,6 +16,7 @@ class CKWSaveJob;
 enum : int32_t { ENGINE_SCANNING = 0, ENGINE_CREATE_JOB = 1, ENGINE_SAVE_JOB = 2 };
 
 const uint32_t ENGINE_SCAN_INTERVAL_MS = 1;
+const uint32_t ENGINE_NOTHING_DUE = 0xFFFFFFFFu;
 const int64_t ENGINE_SPACE_STEP = 2097152;  // how far each full volume raises the free space awaited
 const int64_t FREE_SPACE_UNKNOWN = -1;      // the system could not tell the free space
 
@@ -35,6 +36,12 @@ public:
     virtual ~CKWEngineLink() {}
     // One step; 1 while more work is pending.
     virtual int Step() = 0;
+    // How long the caller may wait before the next step has anything to do:
+    // 0 while a job runs or the next document is due, the milliseconds until
+    // it is due while a pass is paced, ENGINE_NOTHING_DUE between passes.
+    // Waiting it out (for a message, or asleep) costs nothing; stepping
+    // meanwhile only reads the clock.
+    virtual uint32_t MillisecondsUntilDue() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsWorking() const = 0;
     virtual int32_t GetJobSteps() const = 0;
@@ -57,6 +64,7 @@ public:
 
     // 1 while more work is pending (a job runs, or a pass is under way).
     int Step() override;
+    uint32_t MillisecondsUntilDue() const override;
     void SetEnabled(bool on) override { enabled = on; }
     bool IsWorking() const override { return enabled && mode != ENGINE_SCANNING; }
     int32_t GetJobSteps() const override { return jobSteps; }

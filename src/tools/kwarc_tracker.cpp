@@ -153,6 +153,9 @@ int RunPass(TrackerSession& session, ScanReport& report) {
             return 0;
         }
         if (!more || g_stop) return 0;
+        // The pass is paced: its next document is due in a while; sleep till then.
+        uint32_t wait = engine.MillisecondsUntilDue();
+        if (wait && wait != ENGINE_NOTHING_DUE) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     }
 }
 

@@ -48,9 +48,14 @@ bool DispatchLoopMessage(CKWMainWindow& app, HACCEL accelerators, MSG& msg) {
 int RunMainLoop(const KWStart& start, HACCEL accelerators) {
     MSG msg;
     for (;;) {
-        // Idle steps only while the queue is empty; without a timer the loop polls.
+        // Idle steps only while the queue is empty; without a timer the loop
+        // polls. While the engine paces a pass, the time until its next
+        // document is due is spent waiting for a message, not spinning.
         while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!theApp->OnIdle() && theApp->HasTimer()) break;
+            uint32_t wait = theApp->IdleWaitMs();
+            if (wait == ENGINE_NOTHING_DUE) wait = theApp->HasTimer() ? INFINITE : 1;
+            if (wait) MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
         }
         BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(msg.wParam);

@@ -153,6 +153,8 @@ int CKWMainWindow::OnIdle() {
     return moreWork;
 }
 
+uint32_t CKWMainWindow::IdleWaitMs() const { return engine ? engine->MillisecondsUntilDue() : 0; }
+
 bool CKWMainWindow::StartTimer() {
     if (hwnd && !timer) timer = SetTimer(hwnd, KW_IDLE_TIMER, KW_IDLE_TIMER_MS, nullptr);
     return timer != 0;

@@ -38,6 +38,9 @@ public:
 
     // One idle step; nonzero asks for another as soon as the queue is empty.
     int OnIdle();
+    // How long the idle loop may wait for a message before the next idle
+    // step has anything to do (the engine's pacing); 0: step again at once.
+    uint32_t IdleWaitMs() const;
     bool StartTimer();
     void StopTimer();
     bool HasTimer() const { return timer != 0; }

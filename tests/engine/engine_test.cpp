@@ -15,6 +15,38 @@ TEST_F(EngineTest, EmptyCatalogHasNoWork) {
     EXPECT_EQ(KW_NO_ITEM, Engine().CurrentItem());
 }
 
+// The engine says how long its caller may wait: nothing is due between
+// passes; within one, the next document is due a scan interval after the
+// last; a running job wants its next step at once.
+TEST_F(EngineTest, ThePacingSaysWhenTheNextStepIsDue) {
+    EXPECT_EQ(ENGINE_NOTHING_DUE, Engine().MillisecondsUntilDue());
+    Track("a.txt", "unchanged", T0);
+    Track("b.txt", "unchanged", T0);
+    RunPass();
+    ++clock.tick;
+    ASSERT_EQ(1, Engine().Step()) << "a pass begins";
+    // A late step is followed by one more at once, then the pacing holds.
+    for (int i = 0; i < 3 && Engine().MillisecondsUntilDue() == 0; ++i) Engine().Step();
+    EXPECT_EQ(ENGINE_SCAN_INTERVAL_MS, Engine().MillisecondsUntilDue());
+    int spins = 0;
+    while (Engine().MillisecondsUntilDue() > 0 && spins < 5) {
+        Engine().Step();  // not due: reads the clock and does nothing
+        ++spins;
+    }
+    EXPECT_EQ(5, spins);
+    ++clock.tick;
+    EXPECT_EQ(0u, Engine().MillisecondsUntilDue());
+    Save("a.txt", "changed", T0 + 60 * FILETIME_TICKS_PER_SECOND);
+    for (int i = 0; i < 10 && !Engine().IsWorking(); ++i) {
+        ++clock.tick;
+        Engine().Step();
+    }
+    ASSERT_TRUE(Engine().IsWorking());
+    EXPECT_EQ(0u, Engine().MillisecondsUntilDue()) << "a job goes on at once";
+    Engine().SetEnabled(false);
+    EXPECT_EQ(ENGINE_NOTHING_DUE, Engine().MillisecondsUntilDue());
+}
+
 TEST_F(EngineTest, FirstPassStoresFirstVersionWithDocumentTime) {
     KWItem doc = Track("Report.txt", "first draft", T0);
     Catalog().SetChanged(false);

@@ -15,6 +15,7 @@
 class FakeEngine : public CKWEngineLink {
 public:
     int Step() override { ++steps; return stepAnswer; }
+    uint32_t MillisecondsUntilDue() const override { return untilDue; }
     void SetEnabled(bool on) override { enabled = on; }
     bool IsWorking() const override { return working; }
     int32_t GetJobSteps() const override { return jobSteps; }
@@ -26,6 +27,7 @@ public:
 
     int steps = 0;
     int stepAnswer = 0;
+    uint32_t untilDue = 0;
     bool enabled = true;
     bool working = false;
     int32_t jobSteps = 0;
