@@ -12,6 +12,7 @@
 
 #include "../base/paths.h"
 #include "../base/strings.h"
+#include "../catalog/savepace.h"
 #include "../catalog/ownerlock.h"
 #include "../catalog/catalogfile.h"
 #include "../engine/headless.h"
@@ -136,16 +137,21 @@ void ReportFailures(CKWCatalog& catalog, CKWEngine& engine, ScanReport& report) 
 }
 
 // Idle steps until a whole pass is over with no job running, saving the
-// catalog whenever it changed, as the application's idle loop does. A full
+// catalog when it changed at the pace the application's idle loop keeps. A full
 // volume ends the pass at once: nothing moves until space is back.
 int RunPass(TrackerSession& session, ScanReport& report) {
     CKWEngine& engine = session.Engine();
     report.failed = false;
     report.volumeFull = false;
+    CKWCatalogSavePace pace;
     for (;;) {
         int more = engine.Step();
-        if (session.Catalog().IsChanged())
+        // Saved at a pace while the pass goes on, and at once when it ends.
+        bool ending = !more || g_stop || engine.IsVolumeFull() || engine.IsHeld();
+        if (pace.Due(session.Catalog().IsChanged(), !ending, PlatTickCount())) {
             if (int code = session.Save(0)) return code;
+            pace.Saved();
+        }
         ReportVolumeFull(engine, report);
         ReportFailures(session.Catalog(), engine, report);
         if (report.volumeFull || engine.IsHeld()) {

@@ -132,8 +132,12 @@ BOOL CKWMainWindow::Destroy() {
 }
 
 int CKWMainWindow::OnIdle() {
+    // A change made by the user (a command, a dialog) is saved at once; the
+    // engine's at the pace, while its work goes on.
+    bool userChange = TreeWindow() && tree->IsChanged();
     int moreWork = engine && engine->Step() ? 1 : 0;
-    if (TreeWindow() && tree->IsChanged()) {
+    if (TreeWindow() && savePace.Due(tree->IsChanged(), moreWork && !userChange, GetTickCount())) {
+        savePace.Saved();
         // A failed save is not reported; the mark is cleared all the same.
         // Background work: a missing disk must not bring up the system's box.
         uint32_t previous = PlatSuppressErrorBoxesFor();

@@ -9,6 +9,7 @@
 #include "archive/archivedirectory.h"
 #include "base/kwstring.h"
 #include "catalog/ownerlock.h"
+#include "catalog/savepace.h"
 #include "core/settings.h"
 #include "core/busyindicator.h"
 #include "core/layout.h"
@@ -127,6 +128,7 @@ private:
     bool restartRequested = false;
     CKWString pendingArchivePath;
     bool helpOpened = false;
+    CKWCatalogSavePace savePace;
     SettingsRecord settings;
 
     // Held while this program owns the archive folder; let go after the tree
