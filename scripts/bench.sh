@@ -4,6 +4,7 @@
 #                               rebuilding beside xdelta3 -d, kwarc catalog of 10,000 and
 #                               20,000 documents and their ratio, the engine pass per
 #                               unchanged document
+#   scripts/bench.sh --idle     the CPU Keepwrite.exe under Wine takes while nothing changes
 #   scripts/bench.sh --answer   the longest time Keepwrite.exe under Wine takes to answer
 #                               its window while it stores a new version of a 64 MiB document
 # Other work on the machine shows in the figures: run twice to see the noise.
@@ -87,6 +88,43 @@ EOF
   cat "$work/probe.txt"
 }
 
+# The CPU an idle program takes: Keepwrite.exe under Wine with 1,000 tracked
+# documents that do not change, over a minute after it has settled, with its
+# Wine server and display (all in one cpuacct cgroup, where one can be made).
+idle() {
+  local build="$top/build/bench-i686"
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686-mingw.cmake" -DKW_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" --target Keepwrite kwarc >/dev/null
+  local work="$build/idle" cgroup=/sys/fs/cgroup/cpuacct/kw-bench-idle-$$
+  rm -rf "$work"
+  mkdir -p "$work/program" "$work/docs"
+  install -m 0755 "$build/src/ui/Keepwrite.exe" "$work/program/Keepwrite.exe"
+  export KW_WINEPREFIX="$work/wineprefix"
+  local wine="$top/scripts/wine-run.sh" archive_w docs_w
+  archive_w=$(WINEPREFIX="$KW_WINEPREFIX" "$wine" winepath -w "$work/program/Archive" 2>/dev/null | tr -d '\r')
+  docs_w=$(WINEPREFIX="$KW_WINEPREFIX" "$wine" winepath -w "$work/docs" 2>/dev/null | tr -d '\r')
+  for i in $(seq 1 1000); do echo "document $i" >"$work/docs/d$i.txt"; done
+  (cd "$work/docs" && "$wine" "$build/src/tools/kwarc.exe" track "$archive_w" d*.txt >/dev/null)
+  "$wine" "$build/src/tools/kwarc.exe" scan "$archive_w" >/dev/null
+  WINEPREFIX="$KW_WINEPREFIX" wineserver -w 2>/dev/null || true
+  if ! mkdir "$cgroup" 2>/dev/null; then echo "idle: no cpuacct cgroup can be made here" >&2; return 1; fi
+  KW_IDLE_CGROUP=$cgroup "$top/scripts/xvfb-run.sh" bash -c '
+    echo $$ > "$KW_IDLE_CGROUP/tasks"
+    KW_WINE_OWN_SERVER=1 "$1" "$2" >/dev/null 2>&1 &
+    sleep 20  # start-up and the first passes
+    a=$(cat "$KW_IDLE_CGROUP/cpuacct.usage"); sleep 60; b=$(cat "$KW_IDLE_CGROUP/cpuacct.usage")
+    echo "idle Keepwrite.exe, 1,000 unchanged documents (Wine, i686): $(awk -v d=$((b - a)) "BEGIN {printf \"%.2f s of CPU in 60 s, %.1f%% of a core\", d / 1e9, d / 6e8}")"
+    WINEPREFIX="$KW_WINEPREFIX" wineserver -k 2>/dev/null || true
+  ' idle "$wine" "$work/program/Keepwrite.exe"
+  sleep 1
+  rmdir "$cgroup" 2>/dev/null || true
+}
+
+if [ "${1:-}" = "--idle" ]; then
+  idle
+  exit
+fi
 if [ "${1:-}" = "--answer" ]; then
   answer
   exit

@@ -1,5 +1,6 @@
 #include "archive/archivefile.h"
 #include "archive/createjob.h"
+#include "archive/jobfiles.h"
 #include "archive/savejob.h"
 #include "base/paths.h"
 #include "catalog/catalogfile.h"
@@ -274,6 +275,27 @@ std::vector<FileTime> VersionTimes(CKWCatalog& catalog, KWItem document) {
 }
 }  // namespace
 
+// A version deleted from outside (kwarc delete) while no program ran: the
+// first pass of the next run lists what the archive holds, though the
+// document itself has not changed.
+TEST_F(EngineTest, AVersionDeletedFromOutsideGoesFromTheItemsAtTheNextRun) {
+    KWItem doc = Track("a.txt", "v1", T0);
+    RunPass();
+    Save("a.txt", "v2", T0 + kMinute);
+    RunPass();
+    ASSERT_EQ(2, VersionCount(doc));
+    Catalog().SetLoaded(true);
+    ASSERT_EQ(0, SaveCatalogFile(&Catalog()));
+    ASSERT_EQ(0, Catalog().ArchiveDirectory()->MarkVersionDeleted(Record(doc).archiveName, 0));
+
+    tracker.reset(new CKWHeadlessTracker(archive.c_str(), policy, clock));
+    ASSERT_EQ(0, LoadCatalogFile(&Catalog()));
+    doc = Catalog().FirstDocument(Catalog().FirstCategory());
+    ASSERT_EQ(2, VersionCount(doc));
+    RunPass();
+    EXPECT_EQ((std::vector<FileTime>{T0 + kMinute}), VersionTimes(Catalog(), doc));
+}
+
 TEST_F(EngineTest, ACatalogSavedBeforeTheLastStoreCatchesUpWhenLoaded) {
     KWItem doc = Track("a.txt", "v1", T0);
     RunPass();
@@ -317,6 +339,34 @@ TEST_F(EngineTest, AFailedStoreChecksTheItemsAgainstTheArchive) {
     EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute}), VersionTimes(Catalog(), doc));
     RunPass();
     EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute, T0 + 2 * kMinute}), VersionTimes(Catalog(), doc));
+}
+
+// Another writer stores a version after the engine's own store has taken
+// its last look at the archive: that store fails when it comes to replace the
+// archive, and the items list what the archive now holds at once, not only at
+// the next pass.
+TEST_F(EngineTest, AStoreThatAnotherWriterOvertookListsTheArchiveAsItFails) {
+    KWItem doc = Track("a.txt", std::string(100000, 'a'), T0);
+    RunPass();
+    Save("a.txt", std::string(50000, 'a') + "changed" + std::string(50000, 'a'), T0 + kMinute);
+    struct Overtaking {
+        const CKWArchiveDirectory* directory;
+        DocumentItem record;
+    } overtaking = {Catalog().ArchiveDirectory(), Record(doc)};
+    // The store removes its copy of the document once the new archive holds
+    // it: past its last look at the old archive, before the replacement.
+    PlatArmHook(PLAT_FAULT_DELETE, JOB_FILE_EXTENSION, [](void* context) {
+        Overtaking* o = static_cast<Overtaking*>(context);
+        StoreBehindTheCatalog(*o->directory, o->record);
+    }, &overtaking);
+    const uint32_t failures = Engine().FailureCount();
+    for (int i = 0; i < 100000 && Engine().FailureCount() == failures; ++i) {
+        ++clock.tick;
+        Engine().Step();
+    }
+    PlatDisarmFault();
+    ASSERT_EQ(failures + 1, Engine().FailureCount()) << "the overtaken store fails";
+    EXPECT_EQ((std::vector<FileTime>{T0, T0 + kMinute}), VersionTimes(Catalog(), doc));
 }
 
 TEST_F(EngineTest, AFailedStoreNamesTheFolderOrFileAtFault) {
