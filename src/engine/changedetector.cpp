@@ -13,12 +13,15 @@ int32_t CKWChangeDetector::DocumentState(KWItem, const DocumentItem& record, boo
     if (volume == VOLUME_TRUSTED) return DOC_SKIPPED;
 
     uint32_t attributes;
-    if (PlatGetAttributes(record.path, &attributes) != 0 || (attributes & PLAT_ATTR_DIRECTORY)) return DOC_MISSING;
+    FileTime lastWrite = 0;
+    if (PlatGetAttributesAndLastWrite(record.path, &attributes, &lastWrite) != 0 || (attributes & PLAT_ATTR_DIRECTORY))
+        return DOC_MISSING;
+    // Most documents are unchanged at most looks: one look at the path tells.
+    if (SecondsBetween(lastWrite, record.lastSaved) == 0) return DOC_UNCHANGED;
 
     PlatFile file;
     if (PlatOpenFile(record.path, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &file) != 0)
         return DOC_UNREADABLE;
-    FileTime lastWrite = 0;
     ErrCode timeError = PlatGetFileTimes(file, nullptr, &lastWrite);
     PlatCloseFile(file);
     if (timeError) return DOC_UNREADABLE;

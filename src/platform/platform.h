@@ -82,6 +82,8 @@ ErrCode PlatSetFileTimes(PlatFile f, const FileTime* creation, const FileTime* l
 
 // Paths
 ErrCode PlatGetAttributes(const char* path, uint32_t* attributes);
+// The attributes and the last-write time in one look, without opening the file.
+ErrCode PlatGetAttributesAndLastWrite(const char* path, uint32_t* attributes, FileTime* lastWrite);
 ErrCode PlatDeleteFile(const char* path);
 ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists);
 // Moves a file to a new name that must not exist, across volumes if need be.

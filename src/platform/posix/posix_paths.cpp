@@ -93,6 +93,16 @@ ErrCode PlatGetAttributes(const char* path, uint32_t* attributes) {
     return 0;
 }
 
+ErrCode PlatGetAttributesAndLastWrite(const char* path, uint32_t* attributes, FileTime* lastWrite) {
+    ErrCode err = PlatGetAttributes(path, attributes);
+    if (err) return err;
+    struct stat st;
+    if (stat(path, &st) != 0) return ErrnoToWin32ForPath(errno, path);
+    *lastWrite = FILETIME_UNIX_EPOCH + static_cast<uint64_t>(st.st_mtim.tv_sec) * FILETIME_TICKS_PER_SECOND +
+                 static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+    return 0;
+}
+
 ErrCode PlatDeleteFile(const char* path) {
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_DELETE, path)) return fault;
     struct stat st;

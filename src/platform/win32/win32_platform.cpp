@@ -132,6 +132,14 @@ ErrCode PlatGetAttributes(const char* path, uint32_t* attributes) {
     return 0;
 }
 
+ErrCode PlatGetAttributesAndLastWrite(const char* path, uint32_t* attributes, FileTime* lastWrite) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return Last();
+    *attributes = data.dwFileAttributes;
+    *lastWrite = FromFt(data.ftLastWriteTime);
+    return 0;
+}
+
 ErrCode PlatDeleteFile(const char* path) {
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_DELETE, path)) return fault;
     return DeleteFileA(path) ? 0 : Last();
