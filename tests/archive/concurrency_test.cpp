@@ -161,6 +161,19 @@ TEST_F(ConcurrencyTest, AChangeDuringTheReplacementIsKeptOrRefused) {
     }
 }
 
+// The old archive grew after the store's last look at it (another writer's
+// bytes past its newest segment): the store refuses rather than drop them,
+// and the archive stays as that writer left it.
+TEST_F(ConcurrencyTest, AnArchiveThatGrewAfterTheLastLookFailsTheStore) {
+    std::unique_ptr<CKWSaveJob> job(PreparedJob());
+    const std::string grown = ReadWholeFile(Arc(name)) + "12345678";
+    WriteWholeFile(Arc(name), grown);
+    EXPECT_NE(0, RunJob(job.get()));
+    job.reset();
+    EXPECT_EQ(grown, ReadWholeFile(Arc(name)));
+    EXPECT_EQ(std::vector<std::string>{name}, ArchiveFolder());
+}
+
 TEST_F(ConcurrencyTest, TheLockIsHeldByOneWriterAndLeavesNothingBehind) {
     std::string lockPath = ArchiveLockPath(Arc(name).c_str()).Get();
     EXPECT_EQ(Arc(PathBaseName(name.c_str()).Get()) + ".lck", lockPath);

@@ -89,6 +89,15 @@ TEST_F(DamageTest, PatchesThatRunPastTheirBaseOrTheirEnd) {
     uint32_t trapName = ARCHIVE_HEADER_SIZE + SEGMENT_HEADER_SIZE + static_cast<uint32_t>(unterminated.size()) + 8;
     memcpy(&trap[trapName], PatchEnd().data(), 4);
     ExpectFailure(trap, 0, ERR_HANDLE_EOF, "patch past its segment");
+    // One byte past is past too: the end operation's last byte is the first
+    // of the next segment, whose length (86 bytes of content and the header,
+    // 0x26E) puts 0x6E there.
+    const std::string end = PatchEnd();
+    ASSERT_EQ('\x6E', end[3]);
+    std::string byOne = BuildArchiveBytes(
+        "C:\\Memo.txt", {{0, "Memo.txt", PatchLiteral("abc") + end.substr(0, 3), kTime0, 0},
+                         {SEGMENT_NEWEST, "Memo.txt", std::string(86, 'm'), kTime0, 0}});
+    ExpectFailure(byOne, 0, ERR_HANDLE_EOF, "patch one byte past its segment");
 }
 
 TEST_F(DamageTest, ANewestSegmentFlaggedDeletedIsNotReadAsAVersion) {
