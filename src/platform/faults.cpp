@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include <map>
+
 namespace {
 struct ArmedFault {
     PlatFaultOp op = PLAT_FAULT_NONE;
@@ -22,6 +24,14 @@ struct ArmedFaults {
     ArmedHook hook;
 };
 ArmedFaults g_armed;
+
+// What the durability tests record. Process-wide for the same reason.
+struct FileCallRecord {
+    bool on = false;
+    std::map<PlatFile, std::string> open;
+    std::vector<std::string> calls;
+};
+FileCallRecord g_record;
 
 bool Matches(const std::string& part, const char* path) {
     return part.empty() || (path && std::string(path).find(part) != std::string::npos);
@@ -64,4 +74,42 @@ ErrCode PlatFaultCheck(PlatFaultOp op, const char* path) {
     ErrCode code = armed.code;
     armed = ArmedFault();
     return code;
+}
+
+void PlatRecordFileCalls(bool on) { g_record = FileCallRecord(); g_record.on = on; }
+
+std::vector<std::string> PlatRecordedFileCalls() {
+    std::vector<std::string> calls;
+    calls.swap(g_record.calls);
+    return calls;
+}
+
+bool PlatRecordingFileCalls() { return g_record.on; }
+
+void PlatRecordOpen(PlatFile f, const char* path) {
+    if (g_record.on) g_record.open[f] = path ? path : "";
+}
+
+void PlatRecordClose(PlatFile f) {
+    if (g_record.on) g_record.open.erase(f);
+}
+
+void PlatRecordFlush(PlatFile f) {
+    if (!g_record.on) return;
+    auto found = g_record.open.find(f);
+    PlatRecordFileCall("flush", found == g_record.open.end() ? "?" : found->second.c_str());
+}
+
+void PlatRecordWrite(PlatFile f) {
+    if (!g_record.on) return;
+    auto found = g_record.open.find(f);
+    std::string call = "write " + (found == g_record.open.end() ? std::string("?") : found->second);
+    if (g_record.calls.empty() || g_record.calls.back() != call) g_record.calls.push_back(call);
+}
+
+void PlatRecordFileCall(const char* what, const char* path, const char* other) {
+    if (!g_record.on) return;
+    std::string call = std::string(what) + " " + (path ? path : "");
+    if (other) call += std::string(" ") + other;
+    g_record.calls.push_back(call);
 }

@@ -152,6 +152,21 @@ ErrCode PlatFaultCheck(PlatFaultOp op, const char* path);
 // path contains `pathPart` first runs `hook` (once), then goes on as usual.
 void PlatArmHook(PlatFaultOp op, const char* pathPart, void (*hook)(void*), void* context);
 
+// For tests of durability's order: while recording, the implementations
+// note each write to a file ("write PATH"; one for a run of writes), each
+// flush of one ("flush PATH"), each naming of one by a move or replacement
+// ("name FROM TO") and each flush of a folder ("folder PATH").
+// PlatRecordedFileCalls answers them in order and clears them.
+void PlatRecordFileCalls(bool on);
+std::vector<std::string> PlatRecordedFileCalls();
+// Called by the implementations.
+bool PlatRecordingFileCalls();
+void PlatRecordOpen(PlatFile f, const char* path);
+void PlatRecordClose(PlatFile f);
+void PlatRecordFlush(PlatFile f);
+void PlatRecordWrite(PlatFile f);
+void PlatRecordFileCall(const char* what, const char* path, const char* other = nullptr);
+
 // Case-insensitive comparison of narrow texts for the current locale: <0, 0, >0.
 int PlatCompareNoCase(const char* a, const char* b);
 // The separator the platform puts between path components.

@@ -449,6 +449,22 @@ TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousCatalogWhole) {
     EXPECT_NE(ReadWholeFile(CatalogPath()), previous);
 }
 
+// A power cut after a save finds the catalog as it was or as it was saved:
+// the new file is on the disk before it takes the catalog's name, its folder
+// after. The first save and one that replaces a catalog alike.
+TEST_F(CatalogFileTest, ASavedCatalogIsFlushedBeforeItIsNamed) {
+    Populate();
+    for (const char* what : {"first save", "replacing save"}) {
+        SCOPED_TRACE(what);
+        PlatRecordFileCalls(true);
+        ASSERT_EQ(SaveCatalogFile(&catalog), 0);
+        std::vector<std::string> calls = PlatRecordedFileCalls();
+        PlatRecordFileCalls(false);
+        ExpectFlushedBeforeNamed(calls, CatalogPath());
+        AddVersionAt(catalog.FirstDocument(catalog.FindCategory(".doc")), TimeAt(60));
+    }
+}
+
 TEST_F(CatalogFileTest, AFailedSaveNamesTheFolderOrFileAtFaultAndWhy) {
     Populate();
     ASSERT_EQ(SaveCatalogFile(&catalog), 0);

@@ -231,3 +231,42 @@ FileSizeLimit::~FileSizeLimit() {
     signal(SIGXFSZ, SIG_DFL);
 }
 #endif
+
+namespace {
+std::string LastPart(const std::string& path) {
+    size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+std::string FolderPart(const std::string& path) {
+    size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? std::string(".") : path.substr(0, at);
+}
+}
+
+void ExpectFlushedBeforeNamed(const std::vector<std::string>& calls, const std::string& target) {
+    std::string listing;
+    for (const std::string& c : calls) listing += "\n  " + c;
+    // The last naming that gave the target its name.
+    size_t named = calls.size(), from = 0;
+    std::string source;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].compare(0, 5, "name ") != 0) continue;
+        size_t space = calls[i].find(' ', 5);
+        if (space == std::string::npos) continue;
+        std::string to = calls[i].substr(space + 1);
+        if (LastPart(to) != LastPart(target) || FolderPart(to) != FolderPart(target)) continue;
+        named = i;
+        source = calls[i].substr(5, space - 5);
+    }
+    ASSERT_LT(named, calls.size()) << LastPart(target) << " was never named:" << listing;
+    for (size_t i = 0; i < named; ++i)
+        if (calls[i] == "write " + source) from = i + 1;
+    bool flushed = false;
+    for (size_t i = from; i < named && !flushed; ++i) flushed = calls[i] == "flush " + source;
+    EXPECT_TRUE(flushed) << source << " was not flushed between its last write and its naming:" << listing;
+#if !defined(_WIN32)
+    bool folder = false;
+    for (size_t i = named + 1; i < calls.size() && !folder; ++i) folder = calls[i] == "folder " + FolderPart(target);
+    EXPECT_TRUE(folder) << "the folder of " << LastPart(target) << " was not flushed after the naming:" << listing;
+#endif
+}

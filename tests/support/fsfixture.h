@@ -48,6 +48,11 @@ bool MakeReadOnly(const std::string& path);
 // that a read-only file can be written all the same.
 bool PermissionsApply();
 
+// Over the calls PlatRecordedFileCalls gave: the file that took the name of
+// `target` was flushed after its last write and before it was named, and
+// (where folders can be flushed, on POSIX) its folder was flushed after.
+void ExpectFlushedBeforeNamed(const std::vector<std::string>& calls, const std::string& target);
+
 // A file kept open for the length of a scope, as another program would hold it.
 class HeldFile {
 public:

@@ -77,11 +77,13 @@ ErrCode PlatOpenFile(const char* path, int access, int share, int disposition, P
         return ErrnoToWin32(e);
     }
     *out = fd;
+    PlatRecordOpen(fd, path);
     return 0;
 }
 
 ErrCode PlatCloseFile(PlatFile f) {
     if (f == PLAT_NO_FILE) return ERR_INVALID_HANDLE;
+    PlatRecordClose(f);
     return close(Fd(f)) == 0 ? 0 : ErrnoToWin32(errno);
 }
 
@@ -105,6 +107,7 @@ ErrCode PlatReadFile(PlatFile f, void* buffer, uint32_t count, uint32_t* done) {
 ErrCode PlatWriteFile(PlatFile f, const void* buffer, uint32_t count, uint32_t* done) {
     *done = 0;
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_WRITE, nullptr)) return fault;
+    PlatRecordWrite(f);
     uint32_t total = 0;
     const char* p = static_cast<const char*>(buffer);
     while (total < count) {
@@ -136,7 +139,9 @@ ErrCode PlatSetEndOfFile(PlatFile f) {
 }
 
 ErrCode PlatFlushFile(PlatFile f) {
-    return fsync(Fd(f)) == 0 ? 0 : ErrnoToWin32(errno);
+    if (fsync(Fd(f)) != 0) return ErrnoToWin32(errno);
+    PlatRecordFlush(f);
+    return 0;
 }
 
 ErrCode PlatGetFileTimes(PlatFile f, FileTime* creation, FileTime* lastWrite) {

@@ -48,7 +48,7 @@ std::string ParentOf(const char* path) {
 void SyncFolderOf(const char* path) {
     int fd = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        fsync(fd);
+        if (fsync(fd) == 0) PlatRecordFileCall("folder", ParentOf(path).c_str());
         close(fd);
     }
 }
@@ -141,6 +141,7 @@ ErrCode MoveWithoutReplacing(const char* from, const char* to) {
     if (PlatFaultCheck(PLAT_FAULT_LINK, to) == 0) {
         if (link(from, to) == 0) {
             unlink(from);
+            PlatRecordFileCall("name", from, to);
             SyncFolderOf(to);
             return 0;
         }
@@ -148,6 +149,7 @@ ErrCode MoveWithoutReplacing(const char* from, const char* to) {
         if (errno == EXDEV) return CopyAcross(from, to);
         // No hard links (FAT, some network shares): a move that refuses to replace.
         if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+            PlatRecordFileCall("name", from, to);
             SyncFolderOf(to);
             return 0;
         }
@@ -161,6 +163,7 @@ ErrCode MoveWithoutReplacing(const char* from, const char* to) {
     if (placeholder < 0) return errno == EEXIST ? ERR_ALREADY_EXISTS : ErrnoToWin32ForPath(errno, to);
     close(placeholder);
     if (rename(from, to) == 0) {
+        PlatRecordFileCall("name", from, to);
         SyncFolderOf(to);
         return 0;
     }
@@ -190,8 +193,10 @@ ErrCode PlatReplaceAtomic(const char* from, const char* to) {
     int e = errno;
     close(fd);
     if (synced != 0) return ErrnoToWin32(e);
+    PlatRecordFileCall("flush", from);
     if (ErrCode held = RefuseIfHeld(to)) return held;
     if (rename(from, to) != 0) return ErrnoToWin32ForPath(errno, to);
+    PlatRecordFileCall("name", from, to);
     SyncFolderOf(to);
     return 0;
 }

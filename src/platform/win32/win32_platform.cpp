@@ -76,10 +76,14 @@ ErrCode PlatOpenFile(const char* path, int access, int share, int disposition, P
     HANDLE h = CreateFileA(path, acc, shr, nullptr, disp, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Last();
     *out = reinterpret_cast<PlatFile>(h);
+    PlatRecordOpen(*out, path);
     return 0;
 }
 
-ErrCode PlatCloseFile(PlatFile f) { return CloseHandle(H(f)) ? 0 : Last(); }
+ErrCode PlatCloseFile(PlatFile f) {
+    PlatRecordClose(f);
+    return CloseHandle(H(f)) ? 0 : Last();
+}
 
 ErrCode PlatReadFile(PlatFile f, void* buffer, uint32_t count, uint32_t* done) {
     DWORD n = 0;
@@ -91,6 +95,7 @@ ErrCode PlatReadFile(PlatFile f, void* buffer, uint32_t count, uint32_t* done) {
 ErrCode PlatWriteFile(PlatFile f, const void* buffer, uint32_t count, uint32_t* done) {
     *done = 0;
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_WRITE, nullptr)) return fault;
+    PlatRecordWrite(f);
     DWORD n = 0;
     BOOL ok = WriteFile(H(f), buffer, count, &n, nullptr);
     *done = n;
@@ -108,7 +113,11 @@ ErrCode PlatSeekFile(PlatFile f, int64_t offset, int whence, int64_t* newPositio
 }
 
 ErrCode PlatSetEndOfFile(PlatFile f) { return SetEndOfFile(H(f)) ? 0 : Last(); }
-ErrCode PlatFlushFile(PlatFile f) { return FlushFileBuffers(H(f)) ? 0 : Last(); }
+ErrCode PlatFlushFile(PlatFile f) {
+    if (!FlushFileBuffers(H(f))) return Last();
+    PlatRecordFlush(f);
+    return 0;
+}
 
 ErrCode PlatGetFileTimes(PlatFile f, FileTime* creation, FileTime* lastWrite) {
     FILETIME c, a, w;
@@ -151,7 +160,9 @@ ErrCode PlatCopyFile(const char* from, const char* to, bool failIfExists) {
 
 ErrCode PlatMoveFile(const char* from, const char* to) {
     if (ErrCode fault = PlatFaultCheck(PLAT_FAULT_MOVE, from)) return fault;
-    return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH) ? 0 : Last();
+    if (!MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) return Last();
+    PlatRecordFileCall("name", from, to);
+    return 0;
 }
 
 ErrCode PlatMoveFilePlain(const char* from, const char* to) {
@@ -167,7 +178,11 @@ ErrCode PlatReplaceAtomic(const char* from, const char* to) {
     ErrCode err = flushed ? 0 : Last();
     CloseHandle(h);
     if (err) return err;
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    PlatRecordFileCall("flush", from);
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        PlatRecordFileCall("name", from, to);
+        return 0;
+    }
     err = Last();
     // A target that another opener holds answers "access denied"; name it as
     // the sharing violation it is, as every other file operation does.
