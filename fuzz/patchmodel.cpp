@@ -51,6 +51,32 @@ ModelPatchResult ModelApplyPatch(const std::string& base, const std::string& pat
     auto sizeBuffer = [&](uint32_t length) {
         if (!bufferSize) bufferSize = length < PATCH_BUFFER_MIN ? PATCH_BUFFER_MIN : length > PATCH_BUFFER_MAX ? PATCH_BUFFER_MAX : length;
     };
+    // A patch that describes a longer result than the limit is refused before
+    // anything is written; one that breaks off is answered where it breaks.
+    {
+        Reader scan{patchFile, position};
+        uint64_t total = 0;
+        for (;;) {
+            uint32_t tag = 0, offset = 0, length = 0;
+            if (!scan.Word(&tag)) break;
+            uint16_t kind = static_cast<uint16_t>(tag >> 16);
+            if (kind == PATCH_END) break;
+            if (kind == PATCH_COPY) {
+                if (!scan.Word(&offset) || !scan.Word(&length)) break;
+            } else if (kind == PATCH_LITERAL) {
+                if (!scan.Word(&length)) break;
+            } else {
+                continue;
+            }
+            total += length;
+            if (total > PATCH_RESULT_LIMIT) {
+                out.status = STATUS_END_OF_FILE;
+                return out;
+            }
+            if (kind == PATCH_LITERAL && !scan.Take(length, nullptr)) break;
+        }
+    }
+    uint64_t produced = 0;
     for (;;) {
         uint32_t tag;
         if (!patch.Word(&tag)) {
@@ -64,7 +90,8 @@ ModelPatchResult ModelApplyPatch(const std::string& base, const std::string& pat
                 out.status = STATUS_END_OF_FILE;
                 return out;
             }
-            if (offset > static_cast<uint32_t>(INT32_MAX)) {
+            produced += length;
+            if (produced > PATCH_RESULT_LIMIT || offset > static_cast<uint32_t>(INT32_MAX)) {
                 out.status = STATUS_END_OF_FILE;
                 return out;
             }
@@ -74,6 +101,11 @@ ModelPatchResult ModelApplyPatch(const std::string& base, const std::string& pat
         } else if (kind == PATCH_LITERAL) {
             uint32_t length;
             if (!patch.Word(&length)) {
+                out.status = STATUS_END_OF_FILE;
+                return out;
+            }
+            produced += length;
+            if (produced > PATCH_RESULT_LIMIT) {
                 out.status = STATUS_END_OF_FILE;
                 return out;
             }

@@ -3,8 +3,6 @@
 #include <cstring>
 
 namespace {
-// No version the store writes is longer: the file layer's positions are signed 32-bit.
-const uint64_t MAX_RESULT_SIZE = static_cast<uint64_t>(INT32_MAX);
 
 void* AllocateBlock(uint32_t size) {
     ErrCode ignored;
@@ -142,7 +140,7 @@ FileStatus CheckResultSize(ForwardReader& patch) {
     Operation op;
     while (ReadOperation(patch, &op) == 0 && op.kind != PATCH_END) {
         total += op.length;
-        if (total > MAX_RESULT_SIZE) return STATUS_END_OF_FILE;
+        if (total > PATCH_RESULT_LIMIT) return STATUS_END_OF_FILE;
         if (op.kind == PATCH_LITERAL && patch.Skip(op.length)) break;
     }
     return STATUS_OK;
@@ -200,7 +198,7 @@ FileStatus ApplyOperations(PatchRun& run) {
         if (FileStatus err = ReadOperation(run.patch, &op)) return err;
         if (op.kind == PATCH_END) return STATUS_OK;
         run.produced += op.length;
-        if (run.produced > MAX_RESULT_SIZE) return STATUS_END_OF_FILE;
+        if (run.produced > PATCH_RESULT_LIMIT) return STATUS_END_OF_FILE;
         FileStatus err = op.kind == PATCH_COPY ? CopyFromBase(run, op.offset, op.length) : MoveLiteral(run, op.length);
         if (err) return err;
     }
