@@ -31,7 +31,7 @@ report_skipped() {  # name
 }
 
 run_suite() {  # name, cmake arguments...
-  local name=$1; shift
+  local name=$1 began=$SECONDS; shift
   echo "== $name"
   cmake -S "$top" -B "$build/$name" -G Ninja "$@" >"$build/$name.configure.log" 2>&1 \
     || { cat "$build/$name.configure.log"; return 1; }
@@ -39,6 +39,7 @@ run_suite() {  # name, cmake arguments...
   local ok=0
   ctest --test-dir "$build/$name" --output-on-failure -j "$jobs" || ok=1
   report_skipped "$name"
+  echo "== $name: $((SECONDS - began)) s"
   return $ok
 }
 
@@ -46,7 +47,9 @@ mkdir -p "$build"
 run_suite native -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON || status=1
 if bash "$top/scripts/fuzz.sh" --available; then
   echo "== fuzz"
+  began=$SECONDS
   bash "$top/scripts/fuzz.sh" all "${KW_FUZZ_SECONDS:-15}" || status=1
+  echo "== fuzz: $((SECONDS - began)) s"
 else
   echo "== fuzz: skipped, clang with libFuzzer is not installed"
 fi
@@ -55,4 +58,5 @@ run_suite x86_64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$top/cmake/t
 
 # Wine's server lingers after the last program; let CI's process end cleanly.
 for p in "$build"/*/wineprefix; do [ -d "$p" ] && WINEPREFIX="$p" wineserver -k 2>/dev/null || true; done
+echo "== all: $SECONDS s"
 exit $status
