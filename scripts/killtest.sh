@@ -15,7 +15,8 @@
 # folder must stay as they are; a read-only command and a refused second
 # scan now and then run beside the command that is killed; a lock file that
 # another program left with data in it must not block its archive; and an
-# export is killed too, whose next run must leave only versions behind. KW_KILLTEST_SECONDS ends the run early
+# export and an import are killed too, whose next runs must leave only
+# versions behind and take the archive in. KW_KILLTEST_SECONDS ends the run early
 # after that many seconds; KW_KILLTEST_SEED repeats a run; KW_KILLTEST_VERBOSE
 # lists the stale files. KWARC defaults to the native build's kwarc.
 set -u
@@ -129,6 +130,11 @@ check_catalog() {
   fi
 }
 
+# An archive made elsewhere, of a document the folder does not track, for imports.
+mkdir side side/docs
+head -c 20000 /dev/urandom > side/docs/imp.txt
+kw store side side/docs/imp.txt >/dev/null || { echo "the archive to import could not be made"; exit 1; }
+
 for i in 0 1 2 3 4; do write_doc "$i"; done
 kw track arch docs/d0.txt docs/d1.txt docs/d2.txt docs/d3.txt docs/d4.txt >/dev/null || { echo "track failed"; exit 1; }
 t0=$(date +%s%N)
@@ -164,6 +170,8 @@ for round in $(seq 1 "$rounds"); do
     command=(store arch "docs/$doc" "${archives[$doc]}")
   elif [ $renewed -eq 0 ] && [ $pick -eq 2 ] && [ "${archives[d0.txt]}" != none ]; then
     command=(export "arch/${archives[d0.txt]}" exports)
+  elif [ $renewed -eq 0 ] && [ $pick -eq 3 ]; then
+    command=(track arch side/imp.kwd)
   else
     command=(scan arch)
   fi
@@ -202,6 +210,13 @@ for round in $(seq 1 "$rounds"); do
     left=$(ls exports | grep -v -E '^d0 .*\.txt$' || true)
     [ -z "$left" ] || fail "an export left $(echo $left)"
     rm -f exports/*
+  fi
+  if [ "$kind" = track ]; then
+    # A killed import leaves nothing that refuses the next one.
+    kw track arch side/imp.kwd >import.out 2>&1 || fail "the import after the kill failed: $(cat import.out)"
+    grep -q -E "^(imported|already tracked) " import.out || fail "the import after the kill: $(cat import.out)"
+    kw untrack arch side/docs/imp.txt --yes >/dev/null 2>&1 || fail "the imported document could not go again"
+    [ ! -e arch/imp.kwd ] || fail "the imported archive stayed after untrack"
   fi
   check_archives some
   kw scan arch >scan.out || fail "the scan after the kill failed: $(cat scan.out)"

@@ -131,6 +131,8 @@ public:
     // copied into the archive directory, so that the caller can say why.
     ErrCode AddDroppedFile(const char* path, KWItem* item, bool* copyRefused = nullptr);
     ErrCode ImportArchiveFile(const char* path, KWItem* item, bool* copyRefused = nullptr);
+    // Whether a document's record names the archive file `archiveName`.
+    bool NamesArchive(const char* archiveName);
 
 private:
     // Every document item filed by its parent and path, and by its parent and

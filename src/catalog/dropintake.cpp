@@ -1,6 +1,7 @@
 // What a dropped file becomes: a tracked document, or, for an archive file of
 // this system, a document brought back with all its stored versions.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "../archive/archivedirectory.h"
@@ -37,6 +38,40 @@ ErrCode CKWCatalog::AddDroppedFile(const char* path, KWItem* item, bool* copyRef
     }
 }
 
+namespace {
+// Whether two files hold the same bytes; false when either cannot be read.
+bool SameContent(const char* a, const char* b) {
+    PlatFile fa, fb;
+    if (PlatOpenFile(a, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &fa) != 0) return false;
+    if (PlatOpenFile(b, PLAT_ACCESS_READ, PLAT_SHARE_READ_WRITE, PLAT_OPEN_EXISTING, &fb) != 0) {
+        PlatCloseFile(fa);
+        return false;
+    }
+    std::vector<char> ba(65536), bb(65536);
+    bool same = true;
+    for (;;) {
+        uint32_t na = 0, nb = 0;
+        if (PlatReadFile(fa, ba.data(), 65536, &na) != 0 || PlatReadFile(fb, bb.data(), 65536, &nb) != 0 || na != nb ||
+            memcmp(ba.data(), bb.data(), na) != 0) {
+            same = false;
+            break;
+        }
+        if (na == 0) break;
+    }
+    PlatCloseFile(fa);
+    PlatCloseFile(fb);
+    return same;
+}
+}
+
+bool CKWCatalog::NamesArchive(const char* archiveName) {
+    for (KWItem c = FirstCategory(); c; c = NextCategory(c))
+        for (KWItem d = FirstDocument(c); d; d = NextDocument(d))
+            if (const DocumentItem* record = GetDocumentRecord(d))
+                if (EqualNoCase(record->archiveName, archiveName)) return true;
+    return false;
+}
+
 ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copyRefused) {
     if (copyRefused) *copyRefused = false;
     if (!archiveDirectory_ || !path) return KW_FAILED;
@@ -57,12 +92,21 @@ ErrCode CKWCatalog::ImportArchiveFile(const char* path, KWItem* item, bool* copy
             err = PlatMoveFile(building, target);
             if (err == ERR_ALREADY_EXISTS) err = ERR_FILE_EXISTS;
         }
-        if (err) {
-            if (!building.IsEmpty()) PlatDeleteFile(building);
+        // The same archive is there already: copied by an import that ended
+        // before the catalog was saved, it is taken in where it is; named by
+        // a document, that document is tracked already.
+        bool same = err == ERR_FILE_EXISTS && SameContent(building, target);
+        bool named = same && NamesArchive(CKWArchiveDirectory::ArchiveNameFromPath(target));
+        if (!building.IsEmpty() && err) PlatDeleteFile(building);
+        if (named) return ERR_ALREADY_EXISTS;
+        if (same) {
+            err = 0;
+        } else if (err) {
             if (copyRefused) *copyRefused = true;
             return err;
+        } else {
+            copied = true;
         }
-        copied = true;
     }
 
     CKWString name = CKWArchiveDirectory::ArchiveNameFromPath(target);

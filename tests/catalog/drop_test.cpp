@@ -127,6 +127,24 @@ TEST_F(DropTest, TakenNameRefusesTheCopyAndAddsNothing) {
     EXPECT_EQ(ReadWholeFile(InArchives("Report.kwd")), "another archive");
 }
 
+// An import that was cut off after it named its copy and before the catalog
+// was saved left the very same archive in the folder: the next import of it
+// takes that one in, and one after that finds the document tracked.
+TEST_F(DropTest, TheCopyOfAnImportCutOffIsTakenInWhereItIs) {
+    std::string dropped = MakeReportArchive(Elsewhere());
+    WriteWholeFile(InArchives("Report.kwd"), ReadWholeFile(dropped));
+    KWItem doc = KW_NO_ITEM;
+    bool refused = true;
+    ASSERT_EQ(Drop(dropped, &doc, &refused), 0);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(catalog.CountVersions(doc), 3);
+    EXPECT_EQ(ListFolder(archives), std::vector<std::string>{"Report.kwd"});
+    KWItem again = KW_NO_ITEM;
+    EXPECT_EQ(Drop(dropped, &again), ERR_ALREADY_EXISTS);
+    EXPECT_EQ(ListFolder(archives), std::vector<std::string>{"Report.kwd"});
+    EXPECT_EQ(ReadWholeFile(InArchives("Report.kwd")), ReadWholeFile(dropped));
+}
+
 TEST_F(DropTest, ArchiveOfATrackedDocumentDeletesTheCopy) {
     Add(Doc("docs/Report.doc", false));
     std::string dropped = MakeReportArchive(Elsewhere());
