@@ -254,8 +254,13 @@ TEST_F(PlatformFileTest, ReadOnlyFileOpensOnlyForReading) {
         }
         if (refused.empty()) GTEST_SKIP() << "this process passes every permission check and there is no sysfs";
     }
-    EXPECT_EQ(ERR_ACCESS_DENIED, OpenAndClose(refused, PLAT_ACCESS_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING));
-    EXPECT_EQ(ERR_ACCESS_DENIED, OpenAndClose(refused, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_CREATE_ALWAYS));
+    // Where sysfs itself is mounted read-only, the refusal says so instead.
+    auto expectRefused = [&](ErrCode got) {
+        if (refused != file && got == ERR_WRITE_PROTECT) return;
+        EXPECT_EQ(ERR_ACCESS_DENIED, got);
+    };
+    expectRefused(OpenAndClose(refused, PLAT_ACCESS_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING));
+    expectRefused(OpenAndClose(refused, PLAT_ACCESS_READ_WRITE, PLAT_SHARE_EXCLUSIVE, PLAT_CREATE_ALWAYS));
     EXPECT_EQ(0, OpenAndClose(file, PLAT_ACCESS_READ, PLAT_SHARE_EXCLUSIVE, PLAT_OPEN_EXISTING));
     EXPECT_EQ("content", ReadWholeFile(file));
 }
