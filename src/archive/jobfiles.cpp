@@ -176,20 +176,10 @@ void RemoveStaleJobFiles(const char* directory, const char* prefix) {
     std::vector<std::string> names;
     if (!directory || !*directory || PlatListFolder(directory, &names) != 0) return;
     for (const std::string& name : names) {
-        if (!IsJobFileName(name.c_str()) || PlatCompareNoCase(name.substr(0, strlen(prefix)).c_str(), prefix) != 0)
-            continue;
-        CKWString path(directory);
-        AppendPathComponent(&path, name.c_str());
-        DeleteIfUnheld(path);
-    }
-}
-
-void RemoveStaleJobFiles(const char* directory) {
-    std::vector<std::string> names;
-    if (!directory || !*directory || PlatListFolder(directory, &names) != 0) return;
-    for (const std::string& name : names) {
-        bool lock = EqualNoCase(PathExtension(name.c_str()), ARCHIVE_LOCK_EXTENSION);
+        // Lock files are the archive folder's alone.
+        bool lock = !prefix && EqualNoCase(PathExtension(name.c_str()), ARCHIVE_LOCK_EXTENSION);
         if (!lock && !IsJobFileName(name.c_str())) continue;
+        if (prefix && PlatCompareNoCase(name.substr(0, strlen(prefix)).c_str(), prefix) != 0) continue;
         CKWString path(directory);
         AppendPathComponent(&path, name.c_str());
         if (!lock) {

@@ -67,8 +67,7 @@ bool IsJobFileName(const char* name);
 // own files, and lock files beside archives. A job holds each of its files
 // open from one step to the next, so a file that cannot be had exclusively is
 // a running job's and stays. Only the folder's owner calls it, once, when it
-// takes the folder (CKWOwnerLock).
-void RemoveStaleJobFiles(const char* directory);
-// The same for the files whose names start with `prefix`, in any folder a
-// command of ours writes its own files into (kwarc export's folder).
-void RemoveStaleJobFiles(const char* directory, const char* prefix);
+// takes the folder (CKWOwnerLock). With a `prefix`, only the job files whose
+// names start with it, in any folder a command of ours writes its own files
+// into (kwarc export's folder).
+void RemoveStaleJobFiles(const char* directory, const char* prefix = nullptr);

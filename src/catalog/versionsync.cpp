@@ -14,17 +14,6 @@ CKWString VersionItemName(const SegmentHeader& header) {
 }
 
 namespace {
-// The kept segments' headers in one walk, oldest first, ending with the
-// newest; a chain that is not whole is an error.
-ErrCode ReadKeptHeaders(const char* archivePath, std::vector<SegmentHeader>* kept) {
-    ArchiveChain chain;
-    FileStatus err = ReadArchiveChain(archivePath, PERM_READ, &chain);
-    if (err == STATUS_END_OF_FILE || (!err && !chain.IsArchive())) return ERR_ARCHIVE_DAMAGED;
-    if (err) return StatusToSystemError(err);
-    for (size_t i : chain.Kept()) kept->push_back(chain.segments[i].header);
-    return 0;
-}
-
 // The first `nameLength` bytes of a text, as far as it goes.
 CKWString Cut(const char* text, size_t length, int16_t nameLength) {
     CKWString part;
@@ -69,10 +58,8 @@ ErrCode SyncVersionsWithArchive(CKWCatalog& catalog, KWItem document, bool* rebu
     DocumentItem* record = catalog.GetDocumentRecord(document);
     CKWArchiveDirectory* directory = catalog.ArchiveDirectory();
     if (!record || !directory || record->archiveName.IsEmpty()) return KW_FAILED;
-    CKWString archivePath;
-    if (ErrCode err = directory->ArchivePath(record->archiveName, &archivePath)) return err;
     std::vector<SegmentHeader> kept;
-    if (ErrCode err = ReadKeptHeaders(archivePath, &kept)) return err;
+    if (ErrCode err = directory->ReadVersionHeaders(record->archiveName, ARCHIVE_MAX_VERSIONS, &kept)) return err;
     if (ItemsMatch(catalog, document, kept)) return 0;
 
     FileTime newestListed = 0;
@@ -101,15 +88,6 @@ ErrCode SyncVersionsWithArchive(CKWCatalog& catalog, KWItem document, bool* rebu
     return 0;
 }
 
-namespace {
-bool NamedByAnyDocument(CKWCatalog& catalog, const char* archiveName) {
-    for (KWItem c = catalog.FirstCategory(); c; c = catalog.NextCategory(c))
-        for (KWItem d = catalog.FirstDocument(c); d; d = catalog.NextDocument(d))
-            if (const DocumentItem* record = catalog.GetDocumentRecord(d))
-                if (EqualNoCase(record->archiveName, archiveName)) return true;
-    return false;
-}
-}
 
 ErrCode AdoptOrphanArchive(CKWCatalog& catalog, KWItem document, bool* adopted) {
     if (adopted) *adopted = false;
@@ -122,7 +100,7 @@ ErrCode AdoptOrphanArchive(CKWCatalog& catalog, KWItem document, bool* adopted) 
         if (name.IsEmpty() || directory->ArchiveExists(name) != 0) return 0;
         CKWString documentPath;
         if (directory->ReadDocumentPath(name, &documentPath) != 0 || !EqualNoCase(documentPath, record->path) ||
-            NamedByAnyDocument(catalog, name))
+            catalog.NamesArchive(name))
             continue;
         // The archive's own settings, as an import takes them: the header
         // and the catalog agree, and taking it up prunes nothing.

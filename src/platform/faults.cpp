@@ -84,8 +84,6 @@ std::vector<std::string> PlatRecordedFileCalls() {
     return calls;
 }
 
-bool PlatRecordingFileCalls() { return g_record.on; }
-
 void PlatRecordOpen(PlatFile f, const char* path) {
     if (g_record.on) g_record.open[f] = path ? path : "";
 }

@@ -160,7 +160,6 @@ void PlatArmHook(PlatFaultOp op, const char* pathPart, void (*hook)(void*), void
 void PlatRecordFileCalls(bool on);
 std::vector<std::string> PlatRecordedFileCalls();
 // Called by the implementations.
-bool PlatRecordingFileCalls();
 void PlatRecordOpen(PlatFile f, const char* path);
 void PlatRecordClose(PlatFile f);
 void PlatRecordFlush(PlatFile f);

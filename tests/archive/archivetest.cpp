@@ -1,5 +1,14 @@
 #include "archivetest.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "platform/ownerlockbyte.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -149,5 +158,36 @@ ErrCode ArchiveTest::Store(const std::string& documentPath, const std::string& a
     CKWSaveJob job(Arc(archiveName).c_str(), documentPath.c_str(), archiveDir.Path().c_str());
     return RunJob(&job);
 }
+
+#if !defined(_WIN32)
+int HoldOwnerByteInChild(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t holder = fork();
+    if (holder == 0) {
+        int fd = open(path.c_str(), O_RDWR);
+        struct flock byte = {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = PLAT_OWNER_LOCK_BYTE;
+        byte.l_len = 1;
+        char taken = fd >= 0 && fcntl(fd, F_SETLK, &byte) == 0 ? 'y' : 'n';
+        if (write(ready[1], &taken, 1) != 1 || taken != 'y') _exit(1);
+        pause();
+        _exit(0);
+    }
+    char taken = 'n';
+    bool held = holder > 0 && read(ready[0], &taken, 1) == 1 && taken == 'y';
+    close(ready[0]);
+    close(ready[1]);
+    if (!held && holder > 0) EndByteHolder(holder);
+    return held ? holder : -1;
+}
+
+void EndByteHolder(int holder) {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+}
+#endif
 
 }  // namespace archivetest

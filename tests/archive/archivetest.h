@@ -72,6 +72,14 @@ private:
     bool had_;
 };
 
+#if !defined(_WIN32)
+// A child process that holds the owner lock byte of the file at `path`, as
+// Wine's server holds it for a program under Wine, until EndByteHolder; it
+// holds the byte when this returns. -1 when it could not take it.
+int HoldOwnerByteInChild(const std::string& path);
+void EndByteHolder(int holder);
+#endif
+
 class ArchiveTest : public FsTest {
 protected:
     void SetUp() override;

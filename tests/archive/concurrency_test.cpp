@@ -260,25 +260,11 @@ TEST_F(ConcurrencyTest, AHeldLockHoldsTheByteThatProgramsUnderWineTake) {
     // And a lock file whose byte another process holds is refused.
     WriteWholeFile(lockPath, "");
     EXPECT_TRUE(byteIsFree());
-    int fd = open(lockPath.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    pid_t holder = fork();
-    if (holder == 0) {
-        struct flock byte = {};
-        byte.l_type = F_WRLCK;
-        byte.l_whence = SEEK_SET;
-        byte.l_start = PLAT_OWNER_LOCK_BYTE;
-        byte.l_len = 1;
-        if (fcntl(fd, F_SETLK, &byte) != 0) _exit(1);
-        pause();
-        _exit(0);
-    }
-    for (int i = 0; i < 500 && byteIsFree(); ++i) usleep(2000);
+    int holder = HoldOwnerByteInChild(lockPath);
+    ASSERT_GT(holder, 0);
     CKWArchiveLock refused;
     EXPECT_EQ(ERR_SHARING_VIOLATION, refused.Take(Arc(name).c_str()));
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
-    close(fd);
+    EndByteHolder(holder);
     CKWArchiveLock taken;
     EXPECT_EQ(0, taken.Take(Arc(name).c_str()));
 }

@@ -4,15 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include "archive/jobfiles.h"
-#include "platform/ownerlockbyte.h"
 #include "archivetest.h"
 
 namespace archivetest {
@@ -100,30 +92,11 @@ TEST_F(StaleFilesTest, OnlyTheOwnersCleanUpRemovesLeftovers) {
 TEST_F(StaleFilesTest, AFileHeldByAJobOfTheOtherKindStays) {
     CKWString held;
     ASSERT_EQ(0, MakeTempFile(archiveDir.Path().c_str(), "Report.doc", &held));
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
-    pid_t holder = fork();
-    if (holder == 0) {
-        int fd = open(held.Get(), O_RDWR);
-        struct flock byte = {};
-        byte.l_type = F_WRLCK;
-        byte.l_whence = SEEK_SET;
-        byte.l_start = PLAT_OWNER_LOCK_BYTE;
-        byte.l_len = 1;
-        char done = fd >= 0 && fcntl(fd, F_SETLK, &byte) == 0 ? 'y' : 'n';
-        if (write(ready[1], &done, 1) != 1) _exit(1);
-        pause();
-        _exit(0);
-    }
-    char done = 0;
-    ASSERT_EQ(1, read(ready[0], &done, 1));
-    ASSERT_EQ('y', done);
+    int holder = HoldOwnerByteInChild(held.Get());
+    ASSERT_GT(holder, 0);
     RemoveStaleJobFiles(archiveDir.Path().c_str());
     EXPECT_TRUE(FileExists(held.Get()));
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
+    EndByteHolder(holder);
     RemoveStaleJobFiles(archiveDir.Path().c_str());
     EXPECT_FALSE(FileExists(held.Get()));
 }

@@ -1,5 +1,7 @@
 #include "fsfixture.h"
 
+#include "base/paths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -233,13 +235,12 @@ FileSizeLimit::~FileSizeLimit() {
 #endif
 
 namespace {
-std::string LastPart(const std::string& path) {
-    size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
+std::string LastPart(const std::string& path) { return PathFileName(path.c_str()); }
+// The folder without its last separator, as a folder's flush names it.
 std::string FolderPart(const std::string& path) {
-    size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? std::string(".") : path.substr(0, at);
+    std::string folder = PathDirectory(path.c_str()).Get();
+    if (!folder.empty()) folder.pop_back();
+    return folder.empty() ? std::string(".") : folder;
 }
 }
 

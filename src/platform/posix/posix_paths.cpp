@@ -81,23 +81,29 @@ ErrCode CopyContent(const char* from, const char* to, bool failIfExists) {
 }
 }
 
-ErrCode PlatGetAttributes(const char* path, uint32_t* attributes) {
-    if (!path || !*path) return ERR_PATH_NOT_FOUND;
-    struct stat st;
-    if (stat(path, &st) != 0) return ErrnoToWin32ForPath(errno, path);
+namespace {
+uint32_t AttributesOf(const struct stat& st) {
     uint32_t a = 0;
     if (S_ISDIR(st.st_mode)) a |= PLAT_ATTR_DIRECTORY;
     // Read-only as Windows means it: no write permission at all, whoever asks.
     if ((st.st_mode & 0222) == 0) a |= PLAT_ATTR_READONLY;
-    *attributes = a ? a : PLAT_ATTR_NORMAL;
+    return a ? a : PLAT_ATTR_NORMAL;
+}
+}
+
+ErrCode PlatGetAttributes(const char* path, uint32_t* attributes) {
+    if (!path || !*path) return ERR_PATH_NOT_FOUND;
+    struct stat st;
+    if (stat(path, &st) != 0) return ErrnoToWin32ForPath(errno, path);
+    *attributes = AttributesOf(st);
     return 0;
 }
 
 ErrCode PlatGetAttributesAndLastWrite(const char* path, uint32_t* attributes, FileTime* lastWrite) {
-    ErrCode err = PlatGetAttributes(path, attributes);
-    if (err) return err;
+    if (!path || !*path) return ERR_PATH_NOT_FOUND;
     struct stat st;
     if (stat(path, &st) != 0) return ErrnoToWin32ForPath(errno, path);
+    *attributes = AttributesOf(st);
     *lastWrite = FILETIME_UNIX_EPOCH + static_cast<uint64_t>(st.st_mtim.tv_sec) * FILETIME_TICKS_PER_SECOND +
                  static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
     return 0;

@@ -14,7 +14,7 @@ ErrCode PlatTakeOwnerLock(const char* path, const std::string& note, PlatFile* o
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return static_cast<ErrCode>(GetLastError());
     // Where byte locks are not offered the sharing mode alone decides.
-    if (!LockFile(h, PLAT_OWNER_LOCK_BYTE, 0, 1, 0) && GetLastError() == ERROR_LOCK_VIOLATION) {
+    if (PlatHoldAcrossKinds(reinterpret_cast<PlatFile>(h)) != 0) {
         CloseHandle(h);
         return ERR_SHARING_VIOLATION;
     }
